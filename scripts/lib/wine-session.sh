@@ -1,0 +1,53 @@
+# Sourced by the run and test scripts: one Xvfb display, one Wine prefix and one persistent
+# wineserver for the whole run, all ended on exit.
+
+# 32-bit Wine needs a kernel that runs 32-bit Linux programs. Some machines (certain VMs) cannot;
+# there the 64-bit build of the same sources stands in for running, and the 32-bit program is
+# still built and inspected.
+wine_can_run_32bit() {
+    /usr/lib/wine/wine --version >/dev/null 2>&1
+}
+
+# Chooses the CMake preset whose programs this machine can run under Wine.
+wine_runnable_preset() {
+    if wine_can_run_32bit; then echo win32; else echo win64; fi
+}
+
+start_wine_session() { # prefix-folder preset
+    local prefix=$1 preset=$2
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$prefix
+    if [ "$preset" = win32 ]; then
+        export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
+    else
+        export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
+    fi
+
+    if [ -z "${DUZURUZ_KEEP_DISPLAY:-}" ] || [ -z "${DISPLAY:-}" ]; then
+        local display=99
+        while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+        Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$display"
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+    fi
+    trap stop_wine_session EXIT
+
+    # The server starts first and stays up, so that every program of the run shares it.
+    WINESERVER=/usr/lib/wine/wineserver64
+    [ -x "$WINESERVER" ] || WINESERVER=/usr/lib/wine/wineserver32
+    export WINESERVER
+    mkdir -p "$prefix"
+    "$WINESERVER" -p
+    if [ ! -f "$prefix/system.reg" ]; then
+        echo "Creating the Wine prefix $prefix" >&2
+        timeout 300 "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
+        # A crash must fail a test, not wait for someone to close winedbg's dialog.
+        "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    fi
+}
+
+stop_wine_session() {
+    [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k 2>/dev/null
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    return 0
+}

@@ -1,0 +1,101 @@
+#include "error_text.h"
+
+#include <memory>
+
+namespace {
+
+struct LocalFreer {
+    void operator()(wchar_t* buffer) const { LocalFree(buffer); }
+};
+
+struct ShellCode {
+    int code;
+    const wchar_t* text;
+};
+
+// The shell's own return codes, which predate Win32 and reuse numbers of system errors.
+constexpr ShellCode kShellCodes[] = {
+    {0x71, L"The source and destination files are the same file."},
+    {0x72, L"Several source files were given but only one destination file."},
+    {0x73, L"A rename was asked for, but the destination is in another folder."},
+    {0x74, L"The source is a root folder, which cannot be moved or renamed."},
+    {0x75, L"The operation was cancelled."},
+    {0x76, L"The destination is a subfolder of the source."},
+    {0x78, L"Security settings denied access to the source."},
+    {0x79, L"The source or destination path is, or would become, too long."},
+    {0x7A, L"The operation involved several destination paths."},
+    {0x7C, L"The source or destination path is not valid."},
+    {0x7D, L"The source and destination have the same parent folder."},
+    {0x7E, L"The destination path is an existing file."},
+    {0x80, L"The destination path is an existing folder."},
+    {0x81, L"The name of the file is too long."},
+    {0x82, L"The destination is a read-only CD-ROM, possibly unformatted."},
+    {0x83, L"The destination is a read-only DVD, possibly unformatted."},
+    {0x84, L"The destination is a writable CD that cannot take this file."},
+    {0x85, L"The file is too large for the destination."},
+    {0x86, L"The source is a read-only CD-ROM, possibly unformatted."},
+    {0x87, L"The source is a read-only DVD, possibly unformatted."},
+    {0x88, L"The source is a writable CD that cannot be read."},
+    {0xB7, L"A path became too long during the operation."},
+    {0x402, L"An unknown error occurred, usually a source or destination path that does not "
+            L"exist or is not valid."},
+    {0x10000, L"An unspecified error occurred on the destination."},
+    {0x10074, L"The destination is a root folder and cannot be renamed."},
+};
+
+std::wstring Hex(unsigned value) {
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), L"0123456789ABCDEF"[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return L"0x" + digits;
+}
+
+std::wstring Trimmed(std::wstring text) {
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+std::wstring SystemErrorText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const std::unique_ptr<wchar_t, LocalFreer> owner(buffer);
+    std::wstring description = length ? Trimmed(std::wstring(buffer, length)) : L"";
+    if (description.empty())
+        description = L"No description is known for this error.";
+    return L"Error " + std::to_wstring(code) + L": " + description;
+}
+
+std::wstring ShellErrorText(int code) {
+    for (const ShellCode& known : kShellCodes) {
+        if (known.code == code) {
+            return L"Shell error " + std::to_wstring(code) + L" (" +
+                   Hex(static_cast<unsigned>(code)) + L"): " + known.text;
+        }
+    }
+    return SystemErrorText(static_cast<DWORD>(code));
+}
+
+std::wstring Widen(const std::string& text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::wstring CurrentDirectory() {
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, folder.data());
+    folder.resize(length < needed ? length : 0);
+    return folder;
+}

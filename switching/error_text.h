@@ -1,0 +1,19 @@
+#pragma once
+// Turning error codes and paths into the texts the player reads.
+
+#include <windows.h>
+
+#include <string>
+
+// "Error 32: The process cannot access the file ..." from the system's own message table.
+std::wstring SystemErrorText(DWORD code);
+
+// The shell's file operations return some old codes of their own whose numbers collide with
+// unrelated system errors; those are described from the shell's documented list, anything else
+// as a system error.
+std::wstring ShellErrorText(int code);
+
+// Paths are plain ANSI texts; message boxes take UTF-16.
+std::wstring Widen(const std::string& text);
+
+std::wstring CurrentDirectory();

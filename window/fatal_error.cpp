@@ -1,0 +1,26 @@
+#include "fatal_error.h"
+
+#include "../switching/error_text.h"
+#include "app_identity.h"
+
+namespace {
+
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    // Exception codes are NT status values; the system message table describes most of them.
+    MessageBoxW(nullptr, SystemErrorText(code).c_str(), kAppTitle,
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ExitProcess(code);
+}
+
+} // namespace
+
+void ReportFatal(DWORD code) {
+    MessageBoxW(nullptr, SystemErrorText(code).c_str(), kAppTitle,
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ExitProcess(code ? code : 1);
+}
+
+void InstallCrashReport() {
+    SetUnhandledExceptionFilter(ReportCrash);
+}

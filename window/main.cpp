@@ -1,0 +1,70 @@
+// Start-up: the program reads nothing (no command line, settings or registry) and works on the
+// files of the folder it is started in.
+
+#include "fatal_error.h"
+#include "main_window.h"
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <new>
+
+namespace {
+
+// Mods often drop DLLs named like system ones into game folders; load system DLLs from the system
+// folder only. Looked up at run time because Windows 7 without its 2011 update lacks it.
+void LoadDllsFromSystemFolderOnly() {
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (setDefault)
+        setDefault(0x00000800); // LOAD_LIBRARY_SEARCH_SYSTEM32
+}
+
+class ComApartment {
+  public:
+    ComApartment()
+        : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(result_))
+            CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+  private:
+    HRESULT result_;
+};
+
+int Run(HINSTANCE instance, int showCommand) {
+    // The shell's file operations and the imaging component both want a single-threaded apartment.
+    const ComApartment com;
+    const HWND window = CreateMainWindow(instance, showCommand);
+    if (!window)
+        ReportFatal(GetLastError());
+
+    MSG message;
+    BOOL received;
+    while ((received = GetMessageW(&message, nullptr, 0, 0)) != 0) {
+        if (received == -1)
+            ReportFatal(GetLastError());
+        // The dialog manager gives the window Tab, Shift+Tab and Space on the buttons.
+        if (!IsDialogMessageW(window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    LoadDllsFromSystemFolderOnly();
+    InstallCrashReport();
+    try {
+        return Run(instance, showCommand);
+    } catch (const std::bad_alloc&) {
+        ReportFatal(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}

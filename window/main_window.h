@@ -1,0 +1,7 @@
+#pragma once
+// Form1, the program's one window: the banner, three frames of two buttons each, and the credits.
+
+#include <windows.h>
+
+// Creates and shows the window, centred on its screen. Returns null if it could not be created.
+HWND CreateMainWindow(HINSTANCE instance, int showCommand);
