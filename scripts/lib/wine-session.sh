@@ -43,6 +43,11 @@ start_wine_session() { # prefix-folder preset
         timeout 300 "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
         # A crash must fail a test, not wait for someone to close winedbg's dialog.
         "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+        # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
+        "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+        # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
+        # buttons) unless they are in the prefix.
+        cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
     fi
 }
 

@@ -1,0 +1,158 @@
+#include "temp_folder.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+namespace {
+
+const char* const kTreeFiles[] = {
+    "Duzuruzo5\\Colour\\Default\\generic.txd",     "Duzuruzo5\\Colour\\16\\generic.txd",
+    "Duzuruzo5\\Peds\\Normal\\pedgrp.dat",         "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat",
+    "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd",  "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg",
+    "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg",
+};
+
+void MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('\\'); slash != std::string::npos;
+         slash = path.find('\\', slash + 1))
+        CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
+}
+
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string path = folder + "\\" + name;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileA(path.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+std::string CurrentFolder() {
+    char buffer[MAX_PATH * 2];
+    const DWORD length = GetCurrentDirectoryA(sizeof(buffer), buffer);
+    return std::string(buffer, length);
+}
+
+} // namespace
+
+TempFolder::TempFolder() : previous_(CurrentFolder()) {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof(temp), temp);
+    for (unsigned attempt = GetTickCount() ^ (GetCurrentProcessId() << 16);; ++attempt) {
+        path_ = std::string(temp) + "duzuruz-test-" + std::to_string(attempt);
+        if (CreateDirectoryA(path_.c_str(), nullptr))
+            break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot make a temporary folder in " + std::string(temp));
+    }
+    SetCurrentDirectoryA(path_.c_str());
+}
+
+TempFolder::~TempFolder() {
+    SetCurrentDirectoryA(previous_.c_str());
+    RemoveTree(path_);
+}
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    MakeFolders(path);
+    const HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot write " + path);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> FilesBelow(const std::string& folder) {
+    std::vector<std::string> files;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const std::vector<std::string> inner = FilesBelow(path);
+            files.insert(files.end(), inner.begin(), inner.end());
+        } else {
+            files.push_back(path);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+GameFolder::GameFolder() {
+    for (const char* file : kGameFiles)
+        WriteBytes(file, OriginalBytes(file));
+    for (const char* file : kTreeFiles)
+        WriteBytes(file, OriginalBytes(file));
+}
+
+std::string GameFolder::OriginalBytes(const std::string& path) {
+    // Each file has a size of its own, so that a copy of the wrong file or a partial copy cannot
+    // pass for the right one.
+    size_t index = std::size(kTreeFiles);
+    for (size_t i = 0; i < std::size(kTreeFiles); ++i) {
+        if (path == kTreeFiles[i])
+            index = i;
+    }
+    for (size_t i = 0; i < std::size(kGameFiles); ++i) {
+        if (path == kGameFiles[i])
+            index = std::size(kTreeFiles) + 1 + i;
+    }
+    const std::string line = "[" + path + "]\n";
+    std::string bytes;
+    while (bytes.size() < 2000 + 301 * index)
+        bytes += line;
+    bytes.resize(2000 + 301 * index);
+    return bytes;
+}
+
+std::vector<std::string> GameFolder::StrayFiles() {
+    std::vector<std::string> strays;
+    for (const char* folder : {"models", "data"}) {
+        for (const std::string& file : FilesBelow(folder)) {
+            if (std::find_if(std::begin(kGameFiles), std::end(kGameFiles), [&](const char* game) {
+                    return file == game;
+                }) == std::end(kGameFiles))
+                strays.push_back(file);
+        }
+    }
+    return strays;
+}

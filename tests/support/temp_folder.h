@@ -1,0 +1,50 @@
+#pragma once
+// Real folders on disk for the tests: a fresh temporary folder that the test process works in, and
+// a game folder filled like a real installation with the replacement tree beside it.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A new empty folder, made the current directory for the object's lifetime, then removed.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::string previous_;
+};
+
+// The contents of a file relative to the current directory, or nothing if it cannot be read.
+std::optional<std::string> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// Every file below a folder, as paths relative to the current directory.
+std::vector<std::string> FilesBelow(const std::string& folder);
+
+// The four game files that the program replaces.
+inline const char* const kGameFiles[] = {"models\\generic.txd", "data\\pedgrp.dat",
+                                         "models\\particle.txd", "data\\particle.cfg"};
+
+// A game folder: "models" and "data" with the game's own four files, and the full "Duzuruzo5"
+// tree. Every file holds bytes that name it, and no two files have the same size, so a test can
+// tell which file ended up where and whether it was copied whole.
+class GameFolder : public TempFolder {
+  public:
+    GameFolder();
+
+    // What a file held when the folder was made (game file or tree file).
+    static std::string OriginalBytes(const std::string& path);
+
+    // Files in "models" and "data" other than the four game files.
+    static std::vector<std::string> StrayFiles();
+};
