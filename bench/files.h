@@ -32,8 +32,8 @@ inline void RemoveFile(const std::wstring& path) {
 // Throws unless the two files hold the same bytes.
 inline void ExpectSameContents(const std::wstring& copy, const std::wstring& original) {
     const auto open = [](const std::wstring& path) {
-        Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!file)
             throw BenchError(LastErrorText(L"Opening " + path));
         return file;

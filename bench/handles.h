@@ -49,8 +49,7 @@ class BenchError : public std::runtime_error {
         const int length =
             WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
         std::string narrow(static_cast<size_t>(length), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr,
-                            nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
         return narrow;
     }
 };

@@ -93,8 +93,8 @@ class PeFile {
             }
             if (_stricmp(name.c_str(), dll) != 0)
                 continue;
-            const DWORD thunks = import->OriginalFirstThunk ? import->OriginalFirstThunk
-                                                            : import->FirstThunk;
+            const DWORD thunks =
+                import->OriginalFirstThunk ? import->OriginalFirstThunk : import->FirstThunk;
             for (auto thunk = Offset(thunks); thunk; *thunk += sizeof(DWORD)) {
                 const auto* entry = At<DWORD>(*thunk);
                 if (!entry || *entry == 0)
@@ -129,7 +129,8 @@ class IdentityTest : public testing::Test {
         const HRSRC found = FindResourceW(module_, name, type);
         if (!found)
             return {};
-        const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(module_, found)));
+        const auto* data =
+            static_cast<const unsigned char*>(LockResource(LoadResource(module_, found)));
         return std::vector<unsigned char>(data, data + SizeofResource(module_, found));
     }
 
@@ -147,7 +148,7 @@ TEST(ProgramFileTest, IsA32BitWindowsGuiProgram) {
 
 TEST(ProgramFileTest, ImportsOnlyDllsWindowsTakesFromItsOwnFolder) {
     // Known DLLs: Windows loads these from the system folder whatever lies beside the program.
-    const char* const known[] = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll",
+    const char* const known[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",  "shell32.dll",
                                  "ole32.dll",    "oleaut32.dll", "msvcrt.dll", "advapi32.dll"};
     const PeFile program(ReadWholeFile(ProgramPath()));
     ASSERT_NE(program.Headers(), nullptr);
@@ -169,7 +170,8 @@ std::wstring VersionString(const std::vector<unsigned char>& block, const wchar_
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
     if (!VerQueryValueW(block.data(), path.c_str(), &value, &length) || length == 0)
         return L"<missing>";
-    return std::wstring(static_cast<const wchar_t*>(value), wcsnlen(static_cast<const wchar_t*>(value), length));
+    return std::wstring(static_cast<const wchar_t*>(value),
+                        wcsnlen(static_cast<const wchar_t*>(value), length));
 }
 
 TEST(ProgramFileTest, CarriesItsVersionBlock) {
@@ -182,12 +184,13 @@ TEST(ProgramFileTest, CarriesItsVersionBlock) {
         const wchar_t* key;
         const wchar_t* value;
     } expected[] = {
-        {L"FileVersion", L"1.00"},           {L"ProductVersion", L"1.00"},
-        {L"InternalName", L"duzuruz o5"},    {L"OriginalFilename", L"duzuruz o5.exe"},
+        {L"FileVersion", L"1.00"},        {L"ProductVersion", L"1.00"},
+        {L"InternalName", L"duzuruz o5"}, {L"OriginalFilename", L"duzuruz o5.exe"},
         {L"ProductName", L"v5"},
     };
     for (const auto& entry : expected)
-        EXPECT_EQ(VersionString(block, entry.key), entry.value) << std::string(entry.key, entry.key + wcslen(entry.key));
+        EXPECT_EQ(VersionString(block, entry.key), entry.value)
+            << std::string(entry.key, entry.key + wcslen(entry.key));
     EXPECT_NE(VersionString(block, L"CompanyName"), L"<missing>");
 
     VS_FIXEDFILEINFO* fixed = nullptr;

@@ -29,8 +29,8 @@ class ShellCopyTest : public testing::Test {
 TEST_F(ShellCopyTest, CopiesToTheFileNamedAndSaysNothing) {
     WriteBytes("Duzuruzo5\\Colour\\16\\generic.txd", "sixteen colours");
     CreateDirectoryA("models", nullptr);
-    EXPECT_TRUE(CopyFileWindowsWay("Duzuruzo5\\Colour\\16\\generic.txd", "models\\generic.txd",
-                                   reporter_));
+    EXPECT_TRUE(
+        CopyFileWindowsWay("Duzuruzo5\\Colour\\16\\generic.txd", "models\\generic.txd", reporter_));
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
     // The destination is the copy's own name, not a folder to copy into.
     EXPECT_EQ(ReadBytes("models\\generic.txd"), "sixteen colours");
@@ -64,6 +64,10 @@ const CodeCase kCodes[] = {
     {ERROR_ACCESS_DENIED, "Error 5: "},
     {ERROR_SHARING_VIOLATION, "Error 32: "},
 };
+
+void PrintTo(const CodeCase& code, std::ostream* out) {
+    *out << code.code;
+}
 
 class ShellCodeTest : public testing::TestWithParam<CodeCase> {};
 

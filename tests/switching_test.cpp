@@ -21,17 +21,24 @@ struct OptionCase {
     Copies copies; // game file -> tree file it must end up as, in the option's order
 };
 
+void PrintTo(const OptionCase& option, std::ostream* out) {
+    *out << option.name;
+}
+
 const OptionCase kOptions[] = {
-    {"ColourDefault", ColourDefault,
+    {"ColourDefault",
+     ColourDefault,
      {{"models\\generic.txd", "Duzuruzo5\\Colour\\Default\\generic.txd"}}},
     {"Colour16", Colour16, {{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}}},
     // The pedestrians' default comes from "Normal".
     {"PedsDefault", PedsDefault, {{"data\\pedgrp.dat", "Duzuruzo5\\Peds\\Normal\\pedgrp.dat"}}},
     {"PedsPimps", PedsPimps, {{"data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"}}},
-    {"RainKeep", RainKeep,
+    {"RainKeep",
+     RainKeep,
      {{"models\\particle.txd", "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd"},
       {"data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"}}},
-    {"RainRemove", RainRemove,
+    {"RainRemove",
+     RainRemove,
      {{"models\\particle.txd", "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd"},
       {"data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}}},
 };
@@ -118,8 +125,7 @@ TEST_P(OptionTest, StartedOutsideTheGameFolderChangesNothing) {
     EXPECT_EQ(FilesBelow("."), std::vector<std::string>{}) << "nothing may be created";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOptions, OptionTest, testing::ValuesIn(kOptions),
-                         CaseName<OptionCase>);
+INSTANTIATE_TEST_SUITE_P(AllOptions, OptionTest, testing::ValuesIn(kOptions), CaseName<OptionCase>);
 
 // A game file that must not or cannot be replaced: each case leaves every file as it was, says
 // why, and names the file.
@@ -130,6 +136,10 @@ struct BlockedCase {
     bool readOnly; // marked read-only; otherwise held open by another program
     const char* expected;
 };
+
+void PrintTo(const BlockedCase& blocked, std::ostream* out) {
+    *out << blocked.name;
+}
 
 const BlockedCase kBlocked[] = {
     {"ReadOnlyColour", Colour16, "models\\generic.txd", true, "read-only"},
@@ -169,8 +179,7 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
     ExpectGameFiles({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocked, BlockedTest, testing::ValuesIn(kBlocked),
-                         CaseName<BlockedCase>);
+INSTANTIATE_TEST_SUITE_P(Blocked, BlockedTest, testing::ValuesIn(kBlocked), CaseName<BlockedCase>);
 
 TEST_F(SwitchingTest, FailedCopyPutsTheGameFileBack) {
     // The source exists but cannot be read, so the copy fails after the game file was moved aside.
@@ -191,8 +200,8 @@ TEST_F(SwitchingTest, FailedCopyPutsTheGameFileBack) {
 }
 
 TEST_F(SwitchingTest, FailedFirstRainCopyStillCopiesTheSecond) {
-    const HANDLE held = CreateFileA("Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", GENERIC_READ,
-                                    0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE held = CreateFileA("Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     RainRemove(reporter_);
     CloseHandle(held);
@@ -211,6 +220,10 @@ struct LeftoverCase {
     const char* kept;    // the file the game keeps when the next copy fails
 };
 
+void PrintTo(const LeftoverCase& leftover, std::ostream* out) {
+    *out << leftover.name;
+}
+
 const LeftoverCase kLeftovers[] = {
     {"NothingInPlace", nullptr, "models\\generic.txd"},
     {"CopyInPlace", "Duzuruzo5\\Colour\\Default\\generic.txd",
@@ -226,8 +239,8 @@ TEST_P(LeftoverTest, IsTidiedByTheNextRun) {
         WriteBytes("models\\generic.txd", GameFolder::OriginalBytes(GetParam().inPlace));
 
     // The next copy fails, so what the game keeps shows which file the run took for the game's.
-    const HANDLE held = CreateFileA("Duzuruzo5\\Colour\\16\\generic.txd", GENERIC_READ, 0,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE held = CreateFileA("Duzuruzo5\\Colour\\16\\generic.txd", GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Colour16(reporter_);
     CloseHandle(held);

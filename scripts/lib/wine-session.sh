@@ -49,6 +49,9 @@ start_wine_session() { # prefix-folder preset
         # buttons) unless they are in the prefix.
         cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
     fi
+    # Wine's background processes (services, the desktop) start with the first program and keep
+    # its output open; started here, they never hold a test's output pipe open after it ends.
+    timeout 120 "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 stop_wine_session() {

@@ -7,9 +7,9 @@
 namespace {
 
 const char* const kTreeFiles[] = {
-    "Duzuruzo5\\Colour\\Default\\generic.txd",     "Duzuruzo5\\Colour\\16\\generic.txd",
-    "Duzuruzo5\\Peds\\Normal\\pedgrp.dat",         "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat",
-    "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd",  "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg",
+    "Duzuruzo5\\Colour\\Default\\generic.txd",      "Duzuruzo5\\Colour\\16\\generic.txd",
+    "Duzuruzo5\\Peds\\Normal\\pedgrp.dat",          "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat",
+    "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd",   "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg",
     "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg",
 };
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the program, the benchmark and its yardstick, fills a throw-away game folder and runs the
+# benchmark in one Wine session. Usage: bench/run.sh [counted pairs per figure, default 11]
+# The exit status is 0 when every bar is met, 1 when one is missed, 2 when a run went wrong.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-11}
+# shellcheck source=../scripts/lib/wine-session.sh
+source "$root/scripts/lib/wine-session.sh"
+
+preset=$(wine_runnable_preset)
+out=$root/build/bench
+mkdir -p "$out"
+
+# The program is built from its presets into folders of the benchmark's own: the benchmark leaves
+# the tests out, and must not switch them off in the build folders the test runs use.
+build_program() { # preset
+    local dir=$out/program-$1
+    echo "Building the program ($1 preset) in $dir" >&2
+    cmake --preset "$1" -B "$dir" -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$dir" >/dev/null
+}
+build_program "$preset"
+[ "$preset" = win32 ] || build_program win32
+
+if [ "$preset" = win32 ]; then toolchain=mingw-i686; else toolchain=mingw-x86_64; fi
+echo "Building the benchmark ($toolchain)" >&2
+cmake -S "$root/bench" -B "$out/bench-$preset" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain.cmake" >/dev/null
+cmake --build "$out/bench-$preset" >/dev/null
+
+# A prefix of the benchmark's own, so that its wineserver is shared with nobody else's programs.
+start_wine_session "$out/wineprefix-$preset" "$preset"
+game=$(mktemp -d "${TMPDIR:-/tmp}/duzuruz-bench.XXXXXX")
+trap 'rm -rf "$game"; stop_wine_session' EXIT
+
+# Random bytes, so that no file system or cache can shortcut a copy; each file different, so that
+# a copy of the wrong one is caught.
+fill() { # path size-in-KiB
+    mkdir -p "$(dirname "$1")"
+    head -c "$(($2 * 1024))" /dev/urandom >"$1"
+}
+fill "$game/Duzuruzo5/Colour/Default/generic.txd" $((64 * 1024))
+fill "$game/Duzuruzo5/Colour/16/generic.txd" $((64 * 1024))
+fill "$game/Duzuruzo5/Peds/Normal/pedgrp.dat" 16
+fill "$game/Duzuruzo5/Peds/Pimps/pedgrp.dat" 16
+for option in Keep Remove; do
+    fill "$game/Duzuruzo5/Rain_Litter/$option/particle.txd" $((8 * 1024))
+    fill "$game/Duzuruzo5/Rain_Litter/$option/particle.cfg" 64
+done
+mkdir -p "$game/models" "$game/data"
+cp "$game/Duzuruzo5/Colour/Default/generic.txd" "$game/models/generic.txd"
+cp "$game/Duzuruzo5/Peds/Normal/pedgrp.dat" "$game/data/pedgrp.dat"
+cp "$game/Duzuruzo5/Rain_Litter/Keep/particle.txd" "$game/models/particle.txd"
+cp "$game/Duzuruzo5/Rain_Litter/Keep/particle.cfg" "$game/data/particle.cfg"
+
+windows_path() {
+    timeout 120 "$WINELOADER" winepath -w "$1" | tr -d '\r'
+}
+
+echo "Machine: $(nproc) CPUs,$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2-), $(uname -sr)," \
+    "$("$WINELOADER" --version), $preset build under $WINELOADER"
+status=0
+timeout 540 "$WINELOADER" "$out/bench-$preset/duzuruz-bench.exe" \
+    --program "$(windows_path "$out/program-$preset/duzuruz o5.exe")" \
+    --empty "$(windows_path "$out/bench-$preset/empty-window.exe")" \
+    --shipped "$(windows_path "$out/program-win32/duzuruz o5.exe")" \
+    --game "$(windows_path "$game")" \
+    --runs "$runs" | tr -d '\r' || status=$?
+exit "$status"

@@ -1,0 +1,204 @@
+#include "program_driver.h"
+
+#include "../../window/control_ids.h"
+
+#include <stdexcept>
+
+namespace {
+
+struct Search {
+    DWORD processId;
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleWindow(HWND hwnd, LPARAM parameter) {
+    auto* search = reinterpret_cast<Search*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != search->processId || !IsWindowVisible(hwnd) || ClassOf(hwnd) != search->className)
+        return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+HWND FindWindowOf(DWORD processId, const wchar_t* className) {
+    Search search{processId, className, nullptr};
+    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void Send(INPUT* inputs, UINT count) {
+    SendInput(count, inputs, sizeof(INPUT));
+    Sleep(30);
+}
+
+} // namespace
+
+std::wstring ProgramPath() {
+    wchar_t path[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"DUZURUZ_EXE", path, MAX_PATH);
+    return path;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+        if (condition())
+            return true;
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(25);
+    }
+}
+
+RunningProgram::RunningProgram(const std::string& folder) {
+    const std::wstring program = ProgramPath();
+    if (program.empty())
+        throw std::runtime_error("DUZURUZ_EXE does not name the program");
+    std::wstring commandLine = L"\"" + program + L"\"";
+    const std::wstring directory(folder.begin(), folder.end());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        directory.c_str(), &startup, &process_))
+        throw std::runtime_error("cannot start the program, error " +
+                                 std::to_string(GetLastError()));
+    processId_ = process_.dwProcessId;
+    WaitForInputIdle(process_.hProcess, 10000);
+    WaitUntil([&] { return (window_ = FindWindowOf(processId_, kMainWindowClass)) != nullptr; },
+              15000);
+    if (!window_)
+        throw std::runtime_error("the program showed no window");
+    SetForegroundWindow(window_);
+    WaitIdle();
+}
+
+RunningProgram::~RunningProgram() {
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.hProcess, 1);
+        WaitForSingleObject(process_.hProcess, 5000);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+HWND RunningProgram::FocusedWindow() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(process_.dwThreadId, &info);
+    return info.hwndFocus;
+}
+
+void RunningProgram::WaitIdle() const {
+    // A message sent to the window returns once the window's thread has got to it.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+    WaitForInputIdle(process_.hProcess, 10000);
+}
+
+DWORD RunningProgram::WaitForExit(DWORD milliseconds) {
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+}
+
+HWND RunningProgram::WaitForDialog(DWORD milliseconds) const {
+    HWND dialog = nullptr;
+    WaitUntil([&] { return (dialog = FindWindowOf(processId_, L"#32770")) != nullptr; },
+              milliseconds);
+    return dialog;
+}
+
+void PressKey(WORD key, bool withShift) {
+    INPUT inputs[4] = {};
+    UINT count = 0;
+    auto add = [&](WORD virtualKey, DWORD flags) {
+        inputs[count].type = INPUT_KEYBOARD;
+        inputs[count].ki.wVk = virtualKey;
+        inputs[count].ki.dwFlags = flags;
+        ++count;
+    };
+    if (withShift)
+        add(VK_SHIFT, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    if (withShift)
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    Send(inputs, count);
+}
+
+void ClickAt(POINT point) {
+    const int width = GetSystemMetrics(SM_CXSCREEN) - 1;
+    const int height = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = MulDiv(point.x, 65535, width);
+        input.mi.dy = MulDiv(point.y, 65535, height);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    Send(inputs, 3);
+}
+
+void ClickControl(HWND control) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+RECT RectInParent(HWND control) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t buffer[512] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, 5000,
+                        &length);
+    return buffer;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t buffer[256] = {};
+    GetClassNameW(hwnd, buffer, 256);
+    return buffer;
+}
+
+Screenshot::Screenshot(HWND hwnd) {
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    width_ = rect.right - rect.left;
+    height_ = rect.bottom - rect.top;
+    pixels_.resize(static_cast<size_t>(width_) * height_);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width_, height_);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width_, height_, screen, rect.left, rect.top, SRCCOPY);
+    SelectObject(memory, previous);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height_), pixels_.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+COLORREF Screenshot::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return CLR_INVALID;
+    const DWORD bgr = pixels_[static_cast<size_t>(y) * width_ + x];
+    return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+}

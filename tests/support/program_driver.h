@@ -1,0 +1,67 @@
+#pragma once
+// Drives the real program from outside, as a person would: starts it in a folder, finds its
+// window, types and clicks with real input, reads what is on the screen, and notices dialogs.
+// Every wait has a timeout.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class RunningProgram {
+  public:
+    // Starts the program with the given folder as its current directory and waits until its
+    // window is shown and idle.
+    explicit RunningProgram(const std::string& folder);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    HWND Window() const { return window_; }
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    DWORD ProcessId() const { return processId_; }
+    HWND FocusedWindow() const;
+
+    // Waits until the program has handled everything sent to it so far.
+    void WaitIdle() const;
+    // Waits for the program to end; returns its exit code, or STILL_ACTIVE after the timeout.
+    DWORD WaitForExit(DWORD milliseconds);
+
+    // A visible dialog of the program's (a message box), or null after the timeout.
+    HWND WaitForDialog(DWORD milliseconds) const;
+
+  private:
+    PROCESS_INFORMATION process_{};
+    DWORD processId_ = 0;
+    HWND window_ = nullptr;
+};
+
+// The program under test, from the environment the test runner sets.
+std::wstring ProgramPath();
+
+void PressKey(WORD key, bool withShift = false);
+void ClickAt(POINT screenPoint);
+void ClickControl(HWND control);
+
+// A control's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND control);
+std::wstring TextOf(HWND hwnd);
+std::wstring ClassOf(HWND hwnd);
+
+// A copy of what the screen shows inside a window's rectangle.
+class Screenshot {
+  public:
+    explicit Screenshot(HWND hwnd);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    COLORREF Pixel(int x, int y) const;
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<DWORD> pixels_;
+};
+
+// Polls a condition until it holds or the time runs out.
+bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
