@@ -13,8 +13,8 @@ wine_runnable_preset() {
     if wine_can_run_32bit; then echo win32; else echo win64; fi
 }
 
-start_wine_session() { # prefix-folder preset
-    local prefix=$1 preset=$2
+start_wine_session() { # prefix-folder preset [use-display]
+    local prefix=$1 preset=$2 use_display=${3:-}
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$prefix
     if [ "$preset" = win32 ]; then
         export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
@@ -22,7 +22,8 @@ start_wine_session() { # prefix-folder preset
         export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64
     fi
 
-    if [ -z "${DUZURUZ_KEEP_DISPLAY:-}" ] || [ -z "${DISPLAY:-}" ]; then
+    # Tests always get a screen of their own; the run command uses the desktop's when there is one.
+    if [ -z "$use_display" ] || [ -z "${DISPLAY:-}" ]; then
         local display=99
         while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
         Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
