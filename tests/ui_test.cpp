@@ -332,6 +332,9 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
 
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+    program.WaitIdle();
+    EXPECT_EQ(program.FocusedWindow(), program.Control(IDC_PEDS_PIMPS))
+        << "the focus goes back to the button that was clicked";
     ClickControl(program.Control(IDC_COLOUR16));
     program.WaitIdle();
     EXPECT_TRUE(WaitUntil(
