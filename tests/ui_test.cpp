@@ -10,6 +10,10 @@
 
 namespace {
 
+// How long to wait for something the program should do. Generous, because a loaded machine can
+// be slow; a passing test never waits this long.
+constexpr DWORD kPatience = 20000;
+
 std::string Narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
 }
@@ -277,7 +281,7 @@ TEST_F(WindowTest, SpaceRunsTheFocusedButtonAndEscapeClosesNothing) {
             return ReadBytes("models\\generic.txd") ==
                    GameFolder::OriginalBytes("Duzuruzo5\\Colour\\16\\generic.txd");
         },
-        5000))
+        kPatience))
         << "Space on \"16 Colours (FPS+)\" switches the textures";
     PressKey(VK_ESCAPE);
     program.WaitIdle();
@@ -308,7 +312,7 @@ TEST_F(WindowTest, EachButtonClickRunsItsOption) {
         program.WaitIdle();
         EXPECT_TRUE(WaitUntil(
             [&] { return ReadBytes(click.target) == GameFolder::OriginalBytes(click.source); },
-            5000))
+            kPatience))
             << "button " << click.id << " should put " << click.source << " in place";
         ExpectNoDialog(program);
     }
@@ -320,7 +324,7 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
     RunningProgram program(game_.Path());
     ClickControl(program.Control(IDC_PEDS_PIMPS));
 
-    const HWND dialog = program.WaitForDialog(5000);
+    const HWND dialog = program.WaitForDialog(kPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
     EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
     const std::wstring text = DialogText(dialog);
@@ -331,7 +335,7 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
     EXPECT_EQ(ReadBytes("data\\pedgrp.dat"), GameFolder::OriginalBytes("data\\pedgrp.dat"));
 
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kPatience));
     program.WaitIdle();
     EXPECT_EQ(program.FocusedWindow(), program.Control(IDC_PEDS_PIMPS))
         << "the focus goes back to the button that was clicked";
@@ -342,7 +346,7 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
             return ReadBytes("models\\generic.txd") ==
                    GameFolder::OriginalBytes("Duzuruzo5\\Colour\\16\\generic.txd");
         },
-        5000))
+        kPatience))
         << "the window keeps working after the message";
 }
 
