@@ -3,10 +3,11 @@
 // other, in alternating order, so that a slow moment of the machine or a cache warmed by the
 // first side falls on both sides alike; the figures are medians of the per-pair ratios.
 //
-//   duzuruz-bench --program P --empty E --shipped S --game G [--runs N]
+//   duzuruz-bench --program P --empty E --probe R --shipped S --game G [--runs N]
 //
-// P is the program run here, E the empty-window yardstick, S the shipped program whose file size
-// is checked (it need not be runnable here), G a game folder filled by bench/run.sh.
+// P is the program run here, E the empty-window yardstick, R the start-up probe, S the shipped
+// program whose file size is checked (it need not be runnable here), G a game folder filled by
+// bench/run.sh.
 
 #include "files.h"
 #include "handles.h"
@@ -21,8 +22,10 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -40,6 +43,7 @@ struct Options {
     std::wstring empty;
     std::wstring shipped;
     std::wstring game;
+    std::wstring probe;
     int runs = 11;
 };
 
@@ -56,15 +60,17 @@ Options ParseOptions(int argc, wchar_t** argv) {
             options.shipped = value;
         else if (name == L"--game")
             options.game = value;
+        else if (name == L"--probe")
+            options.probe = value;
         else if (name == L"--runs")
             options.runs = _wtoi(value.c_str());
         else
             throw BenchError(L"Unknown option " + name);
     }
     if (options.program.empty() || options.empty.empty() || options.shipped.empty() ||
-        options.game.empty() || options.runs < 5)
-        throw BenchError(L"Usage: duzuruz-bench --program P --empty E --shipped S --game G "
-                         L"[--runs N, at least 5]");
+        options.game.empty() || options.probe.empty() || options.runs < 5)
+        throw BenchError(L"Usage: duzuruz-bench --program P --empty E --probe R --shipped S "
+                         L"--game G [--runs N, at least 5]");
     return options;
 }
 
@@ -167,7 +173,12 @@ StartSample StartAndClose(const std::wstring& program, const std::wstring& folde
     return sample;
 }
 
-void MeasureStart(const Options& options) {
+struct StartMedians {
+    double programSeconds;
+    double emptySeconds;
+};
+
+StartMedians MeasureStart(const Options& options) {
     Heading("Start: from CreateProcess until the window is shown, the process idle and the window\n"
             "answering; peak working set (GetProcessMemoryInfo) read right after that. Both\n"
             "programs start in the game folder.");
@@ -175,6 +186,8 @@ void MeasureStart(const Options& options) {
                 "program MiB", "empty MiB", "ratio");
     std::vector<double> timeRatios;
     std::vector<double> memoryRatios;
+    std::vector<double> programTimes;
+    std::vector<double> emptyTimes;
     StartSample program;
     StartSample empty;
     Alternate(
@@ -182,6 +195,8 @@ void MeasureStart(const Options& options) {
         [&] { program = StartAndClose(options.program, options.game, kMainWindowClass); },
         [&] { empty = StartAndClose(options.empty, options.game, kEmptyWindowClass); },
         [&](int run, bool programFirst) {
+            programTimes.push_back(program.seconds);
+            emptyTimes.push_back(empty.seconds);
             timeRatios.push_back(program.seconds / empty.seconds);
             memoryRatios.push_back(program.peakMiB / empty.peakMiB);
             std::printf("  %-4d %11.1f %11.1f %7.3f   %11.1f %11.1f %7.3f   %s first\n", run + 1,
@@ -191,6 +206,7 @@ void MeasureStart(const Options& options) {
         });
     JudgeRatio("Start until the window is idle", timeRatios, 1.3);
     JudgeRatio("Peak working set", memoryRatios, 1.5);
+    return {SpreadOf(programTimes).median, SpreadOf(emptyTimes).median};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -326,7 +342,7 @@ void MeasureOption(const Options& options, LaunchedProgram& program, const Optio
 }
 
 // ---------------------------------------------------------------------------------------------
-// Where a click's time goes: the parts of the program's work, timed inside this process.
+// Where a click's time goes: the program's own switching code, run and timed in this process.
 
 class ThrowingReporter final : public Reporter {
   public:
@@ -335,78 +351,212 @@ class ThrowingReporter final : public Reporter {
     }
 };
 
+// One way of doing (part of) a click's work; time() returns one duration per label.
+struct Part {
+    Part(std::vector<const char*> names, std::function<std::vector<double>()> timer)
+        : labels(std::move(names)), time(std::move(timer)), seconds(labels.size()) {}
+
+    std::vector<const char*> labels;
+    std::function<std::vector<double>()> time;
+    std::vector<std::vector<double>> seconds;
+};
+
+// SHFileOperationA to fresh names with the given flags, the program's request otherwise.
+double ShellCopies(const std::vector<FilePair>& files, FILEOP_FLAGS flags) {
+    const std::vector<Copy> copies = FreshCopies(files);
+    std::vector<std::string> lists;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        lists.push_back(std::string(files[i].SourceFile) + '\0' + '\0');
+        lists.push_back(BenchError::Utf8(copies[i].target) + '\0' + '\0');
+    }
+    const double start = Now();
+    for (size_t i = 0; i < copies.size(); ++i) {
+        SHFILEOPSTRUCTA request{};
+        request.wFunc = FO_COPY;
+        request.pFrom = lists[2 * i].c_str();
+        request.pTo = lists[2 * i + 1].c_str();
+        request.fFlags = flags;
+        if (const int result = SHFileOperationA(&request); result != 0)
+            throw BenchError(L"SHFileOperationA failed with " + std::to_wstring(result));
+    }
+    const double seconds = Now() - start;
+    ExpectCopiedAndRemove(copies);
+    return seconds;
+}
+
 void BreakDownOption(const Options& options, const OptionCase& option) {
     ThrowingReporter reporter;
-    struct Part {
-        const char* name;
-        std::function<double()> time;
-        std::vector<double> seconds;
-    };
-    std::vector<Part> parts = {
-        {"CopyFileW (the yardstick)", [&] { return PlainCopies(option.files); }, {}},
-        {"the program's shell copy (SHFileOperationA, FOF_ALLOWUNDO)",
-         [&] {
-             const std::vector<Copy> copies = FreshCopies(option.files);
-             std::vector<std::string> targets;
-             for (const Copy& copy : copies)
-                 targets.push_back(BenchError::Utf8(copy.target));
-             const double start = Now();
-             for (size_t i = 0; i < copies.size(); ++i)
-                 CopyFileWindowsWay(option.files[i].SourceFile, targets[i], reporter);
-             const double seconds = Now() - start;
-             ExpectCopiedAndRemove(copies);
-             return seconds;
-         },
-         {}},
-        {"rename aside + delete a file of the same size",
-         [&] {
-             const std::vector<Copy> copies = FreshCopies(option.files);
-             std::vector<std::string> names;
-             for (const Copy& copy : copies) {
-                 if (!CopyFileW(copy.source.c_str(), copy.target.c_str(), TRUE))
-                     throw BenchError(LastErrorText(L"CopyFileW to " + copy.target));
-                 names.push_back(BenchError::Utf8(copy.target));
-             }
-             const double start = Now();
-             for (const std::string& name : names) {
-                 if (!MoveFileExA(name.c_str(), AsideName(name).c_str(), 0) ||
-                     !DeleteFileA(AsideName(name).c_str()))
-                     throw BenchError(
-                         LastErrorText(L"Renaming and deleting " + Wide(name.c_str())));
-             }
-             return Now() - start;
-         },
-         {}},
-        {"the program's whole switch (SwitchFiles), in this process",
-         [&] {
-             SwitchFiles(option.resetFiles, reporter);
-             ExpectSwitched(option.resetFiles);
-             const double start = Now();
-             SwitchFiles(option.files, reporter);
-             const double seconds = Now() - start;
-             ExpectSwitched(option.files);
-             return seconds;
-         },
-         {}},
-    };
-    // Each run starts with a different part, so that no part always follows the same one.
+    std::vector<Part> parts;
+    parts.push_back({{"CopyFileW (the yardstick)"},
+                     [&] { return std::vector<double>{PlainCopies(option.files)}; }});
+    parts.push_back({{"SHFileOperationA alone, the program's flags (FOF_ALLOWUNDO)"}, [&] {
+                         return std::vector<double>{ShellCopies(option.files, FOF_ALLOWUNDO)};
+                     }});
+    parts.push_back({{"SHFileOperationA alone, FOF_SILENT added (no progress window)"}, [&] {
+                         return std::vector<double>{
+                             ShellCopies(option.files, FOF_ALLOWUNDO | FOF_SILENT)};
+                     }});
+    parts.push_back({{"the program's SwitchFiles, whole"}, [&] {
+                         SwitchFiles(option.resetFiles, reporter);
+                         ExpectSwitched(option.resetFiles);
+                         const double start = Now();
+                         SwitchFiles(option.files, reporter);
+                         const double seconds = Now() - start;
+                         ExpectSwitched(option.files);
+                         return std::vector<double>{seconds};
+                     }});
+    // The calls SwitchFiles makes, in its order, each kind timed on its own.
+    parts.push_back({{"  its steps: RecoverLeftover + MoveAside (rename the old file aside)",
+                      "  its steps: CopyFileWindowsWay (SHFileOperationA + size check)",
+                      "  its steps: DiscardAside (delete the old file)"},
+                     [&] {
+                         SwitchFiles(option.resetFiles, reporter);
+                         ExpectSwitched(option.resetFiles);
+                         std::vector<double> seconds(3, 0.0);
+                         std::vector<bool> moved;
+                         double start = Now();
+                         for (const FilePair& file : option.files) {
+                             if (RecoverLeftover(file.DestinationFile) != ERROR_SUCCESS)
+                                 throw BenchError(L"RecoverLeftover failed");
+                         }
+                         for (const FilePair& file : option.files) {
+                             const AsideResult result = MoveAside(file.DestinationFile);
+                             if (result.error != ERROR_SUCCESS)
+                                 throw BenchError(L"MoveAside failed");
+                             moved.push_back(result.moved);
+                         }
+                         seconds[0] = Now() - start;
+                         for (size_t i = 0; i < option.files.size(); ++i) {
+                             start = Now();
+                             if (!CopyFileWindowsWay(option.files[i].SourceFile,
+                                                     option.files[i].DestinationFile, reporter))
+                                 throw BenchError(L"CopyFileWindowsWay failed");
+                             seconds[1] += Now() - start;
+                             start = Now();
+                             if (moved[i])
+                                 DiscardAside(option.files[i].DestinationFile);
+                             seconds[2] += Now() - start;
+                         }
+                         ExpectSwitched(option.files);
+                         return seconds;
+                     }});
+    // Each run starts with another part, so that no part always follows the same one.
     for (int run = -1; run < options.runs; ++run) {
         for (size_t i = 0; i < parts.size(); ++i) {
             Part& part = parts[(i + static_cast<size_t>(run + 1)) % parts.size()];
-            const double seconds = part.time();
-            if (run >= 0)
-                part.seconds.push_back(seconds);
+            const std::vector<double> seconds = part.time();
+            for (size_t label = 0; run >= 0 && label < seconds.size(); ++label)
+                part.seconds[label].push_back(seconds[label]);
         }
     }
-    std::printf("%s, parts timed in the benchmark's own process (median of %d, ms):\n",
+    std::printf("%s, the program's switching code timed in the benchmark's process\n"
+                "(median of %d, in ms, and as a multiple of CopyFileW):\n",
                 option.figure.c_str(), options.runs);
-    const double yardstick = SpreadOf(parts.front().seconds).median;
+    const double yardstick = SpreadOf(parts.front().seconds.front()).median;
     for (const Part& part : parts) {
-        const Spread spread = SpreadOf(part.seconds);
-        std::printf("  %9.2f  (%5.2f x CopyFileW, min %.2f, max %.2f)  %s\n", spread.median * 1000,
-                    spread.median / yardstick, spread.min * 1000, spread.max * 1000, part.name);
+        for (size_t label = 0; label < part.labels.size(); ++label) {
+            const Spread spread = SpreadOf(part.seconds[label]);
+            std::printf("  %8.2f %6.2fx  %s\n", spread.median * 1000, spread.median / yardstick,
+                        part.labels[label]);
+        }
     }
     std::printf("\n");
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where the start-up time goes: the program's extra steps, timed by the probe in fresh processes.
+
+// Runs the probe once and returns its "<ms>\t<step>" lines.
+std::vector<std::pair<std::string, double>> RunProbe(const Options& options) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16))
+        throw BenchError(LastErrorText(L"CreatePipe"));
+    const Handle reader(readEnd);
+    Handle writer(writeEnd);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+    std::wstring commandLine =
+        L"\"" + options.probe + L"\" \"" + options.program + L"\" \"" + options.empty + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION created{};
+    if (!CreateProcessW(options.probe.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW, nullptr, options.game.c_str(), &startup, &created))
+        throw BenchError(LastErrorText(L"Starting " + options.probe));
+    const Handle process(created.hProcess);
+    const Handle thread(created.hThread);
+    writer.Reset(); // the pipe ends when the probe ends
+    // The probe's few lines fit in the pipe, so it never waits for this side to read.
+    if (WaitForSingleObject(process.Get(), 60000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.Get(), 1);
+        throw BenchError(L"The start-up probe did not end within 60 s.");
+    }
+    std::string output;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(reader.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
+        output.append(buffer, read);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.Get(), &exitCode);
+    if (exitCode != 0)
+        throw BenchError(L"The start-up probe failed: " + Wide(output.c_str()));
+
+    std::vector<std::pair<std::string, double>> steps;
+    size_t begin = 0;
+    while (begin < output.size()) {
+        size_t end = output.find('\n', begin);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(begin, end - begin);
+        if (const size_t tab = line.find('\t'); tab != std::string::npos) {
+            std::string name = line.substr(tab + 1);
+            while (!name.empty() && (name.back() == '\r' || name.back() == ' '))
+                name.pop_back();
+            steps.emplace_back(name, std::atof(line.substr(0, tab).c_str()) / 1000);
+        }
+        begin = end + 1;
+    }
+    if (steps.empty())
+        throw BenchError(L"The start-up probe printed nothing.");
+    return steps;
+}
+
+void BreakDownStart(const Options& options, const StartMedians& start) {
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> seconds;
+    for (int run = -1; run < options.runs; ++run) {
+        const auto steps = RunProbe(options);
+        if (run < 0)
+            continue;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (names.size() <= i) {
+                names.push_back(steps[i].first);
+                seconds.emplace_back();
+            }
+            seconds[i].push_back(steps[i].second);
+        }
+    }
+    const double extra = start.programSeconds - start.emptySeconds;
+    std::printf(
+        "Start: the program took %.1f ms, the empty window %.1f ms (medians above), %.1f ms "
+        "more.\nThe program's extra steps, timed one by one in fresh processes (median of "
+        "%d, ms):\n",
+        start.programSeconds * 1000, start.emptySeconds * 1000, extra * 1000, options.runs);
+    double accounted = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const double median = SpreadOf(seconds[i]).median;
+        accounted += median;
+        std::printf("  %8.2f  %s\n", median * 1000, names[i].c_str());
+    }
+    std::printf("  %8.2f  the rest (by difference): the window and its controls, fonts, layout,\n"
+                "            the icon, painting\n\n",
+                (extra - accounted) * 1000);
     std::fflush(stdout);
 }
 
@@ -472,7 +622,7 @@ int Run(const Options& options) {
     std::printf("  %d counted pairs per figure, sides alternating, after one warm-up pair\n\n",
                 options.runs);
 
-    MeasureStart(options);
+    const StartMedians start = MeasureStart(options);
 
     const std::vector<OptionCase> cases = OptionCases();
     {
@@ -482,7 +632,8 @@ int Run(const Options& options) {
         program.Close();
     }
 
-    Heading("Where the time goes (for reading, not judged)");
+    Heading("Where the time goes (for reading, not judged)\n");
+    BreakDownStart(options, start);
     for (const OptionCase& option : cases)
         BreakDownOption(options, option);
 

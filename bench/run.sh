@@ -65,6 +65,7 @@ status=0
 timeout 540 "$WINELOADER" "$out/bench-$preset/duzuruz-bench.exe" \
     --program "$(windows_path "$out/program-$preset/duzuruz o5.exe")" \
     --empty "$(windows_path "$out/bench-$preset/empty-window.exe")" \
+    --probe "$(windows_path "$out/bench-$preset/startup-probe.exe")" \
     --shipped "$(windows_path "$out/program-win32/duzuruz o5.exe")" \
     --game "$(windows_path "$game")" \
     --runs "$runs" | tr -d '\r' || status=$?

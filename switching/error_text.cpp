@@ -43,13 +43,13 @@ constexpr ShellCode kShellCodes[] = {
     {0x10074, L"The destination is a root folder and cannot be renamed."},
 };
 
-std::wstring Hex(unsigned value) {
+std::wstring Digits(unsigned long long value, unsigned base) {
     std::wstring digits;
     do {
-        digits.insert(digits.begin(), L"0123456789ABCDEF"[value % 16]);
-        value /= 16;
+        digits.insert(digits.begin(), L"0123456789ABCDEF"[value % base]);
+        value /= base;
     } while (value != 0);
-    return L"0x" + digits;
+    return digits;
 }
 
 std::wstring Trimmed(std::wstring text) {
@@ -69,17 +69,22 @@ std::wstring SystemErrorText(DWORD code) {
     std::wstring description = length ? Trimmed(std::wstring(buffer, length)) : L"";
     if (description.empty())
         description = L"No description is known for this error.";
-    return L"Error " + std::to_wstring(code) + L": " + description;
+    return L"Error " + Decimal(static_cast<unsigned>(code)) + L": " + description;
 }
 
 std::wstring ShellErrorText(int code) {
     for (const ShellCode& known : kShellCodes) {
         if (known.code == code) {
-            return L"Shell error " + std::to_wstring(code) + L" (" +
-                   Hex(static_cast<unsigned>(code)) + L"): " + known.text;
+            const auto number = static_cast<unsigned>(code);
+            return L"Shell error " + Decimal(number) + L" (0x" + Digits(number, 16) + L"): " +
+                   known.text;
         }
     }
     return SystemErrorText(static_cast<DWORD>(code));
+}
+
+std::wstring Decimal(unsigned long long value) {
+    return Digits(value, 10);
 }
 
 std::wstring Widen(const std::string& text) {

@@ -13,6 +13,10 @@ std::wstring SystemErrorText(DWORD code);
 // as a system error.
 std::wstring ShellErrorText(int code);
 
+// Numbers as decimal text. Written out here because the C++ library's conversion pulls the whole
+// printf machinery into the program, which would be a sixth of its size.
+std::wstring Decimal(unsigned long long value);
+
 // Paths are plain ANSI texts; message boxes take UTF-16.
 std::wstring Widen(const std::string& text);
 

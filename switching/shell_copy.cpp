@@ -41,8 +41,8 @@ bool CheckCopied(const std::string& source, const std::string& destination, Repo
     if (sourceFound && destinationSize != sourceSize) {
         reporter.Show(CopyHeading(source, destination) +
                       L"The shell reported the copy as done, but the destination holds " +
-                      std::to_wstring(destinationSize) + L" bytes where the source holds " +
-                      std::to_wstring(sourceSize) + L".");
+                      Decimal(destinationSize) + L" bytes where the source holds " +
+                      Decimal(sourceSize) + L".");
         return false;
     }
     return true;
