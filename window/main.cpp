@@ -1,11 +1,11 @@
 // Start-up: the program reads nothing (no command line, settings or registry) and works on the
 // files of the folder it is started in.
 
+#include "com_apartment.h"
 #include "fatal_error.h"
 #include "main_window.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <new>
 
@@ -21,23 +21,7 @@ void LoadDllsFromSystemFolderOnly() {
         setDefault(0x00000800); // LOAD_LIBRARY_SEARCH_SYSTEM32
 }
 
-class ComApartment {
-  public:
-    ComApartment()
-        : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(result_))
-            CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-  private:
-    HRESULT result_;
-};
-
 int Run(HINSTANCE instance, int showCommand) {
-    // The shell's file operations and the imaging component both want a single-threaded apartment.
     const ComApartment com;
     const HWND window = CreateMainWindow(instance, showCommand);
     if (!window)
