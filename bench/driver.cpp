@@ -18,6 +18,7 @@
 #include "../switching/reporter.h"
 #include "../switching/shell_copy.h"
 #include "../switching/switch_files.h"
+#include "../window/com_apartment.h"
 #include "../window/control_ids.h"
 
 #include <windows.h>
@@ -313,13 +314,15 @@ double PlainCopies(const std::vector<FilePair>& files) {
     return seconds;
 }
 
-void MeasureOption(const Options& options, LaunchedProgram& program, const OptionCase& option) {
+// Returns the median time of the program's clicks.
+double MeasureOption(const Options& options, LaunchedProgram& program, const OptionCase& option) {
     std::printf("%s: %s.\nA click until the window answers again, against CopyFileW of the same "
                 "file(s) to fresh\nnames in the same folder(s).\n",
                 option.figure.c_str(), SizesText(option.files).c_str());
     std::printf("  %-4s %11s %11s %7s\n", "run", "program ms", "CopyFileW ms", "ratio");
     std::fflush(stdout);
     std::vector<double> ratios;
+    std::vector<double> clicks;
     double clicked = 0;
     double copied = 0;
     Alternate(
@@ -334,11 +337,13 @@ void MeasureOption(const Options& options, LaunchedProgram& program, const Optio
         },
         [&] { copied = PlainCopies(option.files); },
         [&](int run, bool programFirst) {
+            clicks.push_back(clicked);
             ratios.push_back(clicked / copied);
             std::printf("  %-4d %11.2f %11.2f %7.3f   %s first\n", run + 1, clicked * 1000,
                         copied * 1000, ratios.back(), programFirst ? "program" : "CopyFileW");
         });
     JudgeRatio(option.figure, ratios, option.bar);
+    return SpreadOf(clicks).median;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -351,9 +356,9 @@ class ThrowingReporter final : public Reporter {
     }
 };
 
-// One way of doing (part of) a click's work; time() returns one duration per label.
-struct Part {
-    Part(std::vector<const char*> names, std::function<std::vector<double>()> timer)
+// One way of doing a click's work, or a step of it; time() returns one duration per label.
+struct Timing {
+    Timing(std::vector<const char*> names, std::function<std::vector<double>()> timer)
         : labels(std::move(names)), time(std::move(timer)), seconds(labels.size()) {}
 
     std::vector<const char*> labels;
@@ -384,82 +389,104 @@ double ShellCopies(const std::vector<FilePair>& files, FILEOP_FLAGS flags) {
     return seconds;
 }
 
-void BreakDownOption(const Options& options, const OptionCase& option) {
+void BreakDownOption(const Options& options, const OptionCase& option, double clickSeconds,
+                     double emptyClickSeconds) {
     ThrowingReporter reporter;
-    std::vector<Part> parts;
-    parts.push_back({{"CopyFileW (the yardstick)"},
-                     [&] { return std::vector<double>{PlainCopies(option.files)}; }});
-    parts.push_back({{"SHFileOperationA alone, the program's flags (FOF_ALLOWUNDO)"}, [&] {
-                         return std::vector<double>{ShellCopies(option.files, FOF_ALLOWUNDO)};
-                     }});
-    parts.push_back({{"SHFileOperationA alone, FOF_SILENT added (no progress window)"}, [&] {
-                         return std::vector<double>{
-                             ShellCopies(option.files, FOF_ALLOWUNDO | FOF_SILENT)};
-                     }});
-    parts.push_back({{"the program's SwitchFiles, whole"}, [&] {
-                         SwitchFiles(option.resetFiles, reporter);
-                         ExpectSwitched(option.resetFiles);
-                         const double start = Now();
-                         SwitchFiles(option.files, reporter);
-                         const double seconds = Now() - start;
-                         ExpectSwitched(option.files);
-                         return std::vector<double>{seconds};
-                     }});
+    std::vector<Timing> timings;
+    timings.push_back({{"CopyFileW (the yardstick)"},
+                       [&] { return std::vector<double>{PlainCopies(option.files)}; }});
+    timings.push_back({{"SHFileOperationA alone, the program's flags (FOF_ALLOWUNDO)"}, [&] {
+                           return std::vector<double>{ShellCopies(option.files, FOF_ALLOWUNDO)};
+                       }});
+    timings.push_back({{"SHFileOperationA alone, FOF_SILENT added (no progress window)"}, [&] {
+                           return std::vector<double>{
+                               ShellCopies(option.files, FOF_ALLOWUNDO | FOF_SILENT)};
+                       }});
+    timings.push_back(
+        {{"CopyFileExW with a progress routine (what a progress bar of one's own needs)"}, [&] {
+             const std::vector<Copy> copies = FreshCopies(option.files);
+             const auto progress = [](LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
+                                      DWORD, DWORD, HANDLE, HANDLE,
+                                      void*) -> DWORD { return PROGRESS_CONTINUE; };
+             const double start = Now();
+             for (const Copy& copy : copies) {
+                 if (!CopyFileExW(copy.source.c_str(), copy.target.c_str(), progress, nullptr,
+                                  nullptr, COPY_FILE_FAIL_IF_EXISTS))
+                     throw BenchError(LastErrorText(L"CopyFileExW to " + copy.target));
+             }
+             const double seconds = Now() - start;
+             ExpectCopiedAndRemove(copies);
+             return std::vector<double>{seconds};
+         }});
+    timings.push_back({{"the program's SwitchFiles, whole"}, [&] {
+                           SwitchFiles(option.resetFiles, reporter);
+                           ExpectSwitched(option.resetFiles);
+                           const double start = Now();
+                           SwitchFiles(option.files, reporter);
+                           const double seconds = Now() - start;
+                           ExpectSwitched(option.files);
+                           return std::vector<double>{seconds};
+                       }});
     // The calls SwitchFiles makes, in its order, each kind timed on its own.
-    parts.push_back({{"  its steps: RecoverLeftover + MoveAside (rename the old file aside)",
-                      "  its steps: CopyFileWindowsWay (SHFileOperationA + size check)",
-                      "  its steps: DiscardAside (delete the old file)"},
-                     [&] {
-                         SwitchFiles(option.resetFiles, reporter);
-                         ExpectSwitched(option.resetFiles);
-                         std::vector<double> seconds(3, 0.0);
-                         std::vector<bool> moved;
-                         double start = Now();
-                         for (const FilePair& file : option.files) {
-                             if (RecoverLeftover(file.DestinationFile) != ERROR_SUCCESS)
-                                 throw BenchError(L"RecoverLeftover failed");
-                         }
-                         for (const FilePair& file : option.files) {
-                             const AsideResult result = MoveAside(file.DestinationFile);
-                             if (result.error != ERROR_SUCCESS)
-                                 throw BenchError(L"MoveAside failed");
-                             moved.push_back(result.moved);
-                         }
-                         seconds[0] = Now() - start;
-                         for (size_t i = 0; i < option.files.size(); ++i) {
-                             start = Now();
-                             if (!CopyFileWindowsWay(option.files[i].SourceFile,
-                                                     option.files[i].DestinationFile, reporter))
-                                 throw BenchError(L"CopyFileWindowsWay failed");
-                             seconds[1] += Now() - start;
-                             start = Now();
-                             if (moved[i])
-                                 DiscardAside(option.files[i].DestinationFile);
-                             seconds[2] += Now() - start;
-                         }
-                         ExpectSwitched(option.files);
-                         return seconds;
-                     }});
-    // Each run starts with another part, so that no part always follows the same one.
+    timings.push_back({{"  its steps: RecoverLeftover + MoveAside (rename the old file aside)",
+                        "  its steps: CopyFileWindowsWay (SHFileOperationA + size check)",
+                        "  its steps: DiscardAside (delete the old file)"},
+                       [&] {
+                           SwitchFiles(option.resetFiles, reporter);
+                           ExpectSwitched(option.resetFiles);
+                           std::vector<double> seconds(3, 0.0);
+                           std::vector<bool> moved;
+                           double start = Now();
+                           for (const FilePair& file : option.files) {
+                               if (RecoverLeftover(file.DestinationFile) != ERROR_SUCCESS)
+                                   throw BenchError(L"RecoverLeftover failed");
+                           }
+                           for (const FilePair& file : option.files) {
+                               const AsideResult result = MoveAside(file.DestinationFile);
+                               if (result.error != ERROR_SUCCESS)
+                                   throw BenchError(L"MoveAside failed");
+                               moved.push_back(result.moved);
+                           }
+                           seconds[0] = Now() - start;
+                           for (size_t i = 0; i < option.files.size(); ++i) {
+                               start = Now();
+                               if (!CopyFileWindowsWay(option.files[i].SourceFile,
+                                                       option.files[i].DestinationFile, reporter))
+                                   throw BenchError(L"CopyFileWindowsWay failed");
+                               seconds[1] += Now() - start;
+                               start = Now();
+                               if (moved[i])
+                                   DiscardAside(option.files[i].DestinationFile);
+                               seconds[2] += Now() - start;
+                           }
+                           ExpectSwitched(option.files);
+                           return seconds;
+                       }});
+    // Each run starts with another timing, so that none always follows the same one.
     for (int run = -1; run < options.runs; ++run) {
-        for (size_t i = 0; i < parts.size(); ++i) {
-            Part& part = parts[(i + static_cast<size_t>(run + 1)) % parts.size()];
-            const std::vector<double> seconds = part.time();
+        for (size_t i = 0; i < timings.size(); ++i) {
+            Timing& timing = timings[(i + static_cast<size_t>(run + 1)) % timings.size()];
+            const std::vector<double> seconds = timing.time();
             for (size_t label = 0; run >= 0 && label < seconds.size(); ++label)
-                part.seconds[label].push_back(seconds[label]);
+                timing.seconds[label].push_back(seconds[label]);
         }
     }
     std::printf("%s, the program's switching code timed in the benchmark's process\n"
                 "(median of %d, in ms, and as a multiple of CopyFileW):\n",
                 option.figure.c_str(), options.runs);
-    const double yardstick = SpreadOf(parts.front().seconds.front()).median;
-    for (const Part& part : parts) {
-        for (size_t label = 0; label < part.labels.size(); ++label) {
-            const Spread spread = SpreadOf(part.seconds[label]);
+    const double yardstick = SpreadOf(timings.front().seconds.front()).median;
+    for (const Timing& timing : timings) {
+        for (size_t label = 0; label < timing.labels.size(); ++label) {
+            const Spread spread = SpreadOf(timing.seconds[label]);
             std::printf("  %8.2f %6.2fx  %s\n", spread.median * 1000, spread.median / yardstick,
-                        part.labels[label]);
+                        timing.labels[label]);
         }
     }
+    std::printf("  %8.2f %6.2fx  the click in the program (median above)\n"
+                "  %8.2f %6.2fx    a click there that switches nothing (on a frame): messages, "
+                "painting\n",
+                clickSeconds * 1000, clickSeconds / yardstick, emptyClickSeconds * 1000,
+                emptyClickSeconds / yardstick);
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -591,22 +618,6 @@ std::string WineVersion() {
     return wineGetVersion ? std::string("Wine ") + wineGetVersion() : "not Wine";
 }
 
-class ComApartment {
-  public:
-    // The shell copy runs here as it does in the program: in a single-threaded apartment.
-    ComApartment()
-        : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(result_))
-            CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-  private:
-    HRESULT result_;
-};
-
 int Run(const Options& options) {
     const ComApartment com;
     // The program resolves its paths against its current directory; so does the benchmark.
@@ -625,17 +636,28 @@ int Run(const Options& options) {
     const StartMedians start = MeasureStart(options);
 
     const std::vector<OptionCase> cases = OptionCases();
+    std::vector<double> clickMedians;
+    double emptyClickMedian = 0;
     {
         LaunchedProgram program(options.program, options.game, kMainWindowClass);
         for (const OptionCase& option : cases)
-            MeasureOption(options, program, option);
+            clickMedians.push_back(MeasureOption(options, program, option));
+        // The cost of a click as such: the frame is a button to the system, and its click reaches
+        // the program's handler, which has nothing to do for it.
+        std::vector<double> emptyClicks;
+        for (int run = -1; run < options.runs; ++run) {
+            const double seconds = program.Click(IDC_FRAME3);
+            if (run >= 0)
+                emptyClicks.push_back(seconds);
+        }
+        emptyClickMedian = SpreadOf(emptyClicks).median;
         program.Close();
     }
 
     Heading("Where the time goes (for reading, not judged)\n");
     BreakDownStart(options, start);
-    for (const OptionCase& option : cases)
-        BreakDownOption(options, option);
+    for (size_t i = 0; i < cases.size(); ++i)
+        BreakDownOption(options, cases[i], clickMedians[i], emptyClickMedian);
 
     MeasureSize(options);
     PrintSummary();

@@ -1,5 +1,7 @@
 #include "launched_program.h"
 
+#include "../window/app_identity.h"
+
 #include <psapi.h>
 
 #include <vector>
@@ -16,6 +18,9 @@ constexpr DWORD kCloseLimitMilliseconds = 15000;
 constexpr DWORD kWatchMilliseconds = 25;
 
 constexpr wchar_t kDialogClass[] = L"#32770";
+// A dialog of the system's (the shell's progress window) may flash up during a copy; one that
+// stays this long is waiting for the player.
+constexpr double kDialogPatienceSeconds = 1;
 
 std::wstring ClassOf(HWND window) {
     wchar_t name[256] = L"";
@@ -69,14 +74,34 @@ std::wstring DialogText(HWND dialog) {
     return text;
 }
 
-bool Answers(HWND window, DWORD limitMilliseconds) {
+bool Answers(HWND window) {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, limitMilliseconds, &result) != 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerLimitMilliseconds,
+                               &result) != 0;
+}
+
+// Has the window and its controls paint what is pending (sent WM_PAINT messages return once
+// painted), then waits for an answer: sent messages are handled only from the message loop, so
+// the answer means the window is taking input again.
+bool Settle(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return Answers(window);
 }
 
 std::wstring FileName(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+struct SettleJob {
+    HWND window;
+    bool answered = false;
+};
+
+DWORD WINAPI SettleThread(void* parameter) {
+    auto& job = *static_cast<SettleJob*>(parameter);
+    job.answered = Settle(job.window);
+    return 0;
 }
 
 struct ClickJob {
@@ -91,9 +116,7 @@ DWORD WINAPI ClickThread(void* parameter) {
     auto& job = *static_cast<ClickJob*>(parameter);
     job.start = Now();
     SendMessageW(job.button, BM_CLICK, 0, 0);
-    // Sent messages are handled only from the message loop: the answer means the window is
-    // taking input again.
-    job.answered = Answers(job.window, kAnswerLimitMilliseconds);
+    job.answered = Settle(job.window);
     job.end = Now();
     return 0;
 }
@@ -122,7 +145,7 @@ LaunchedProgram::LaunchedProgram(const std::wstring& program, const std::wstring
         const DWORD idle = WaitForInputIdle(process_.Get(), kWatchMilliseconds);
         if (idle == 0) {
             const std::vector<HWND> windows = VisibleWindows(processId_, windowClass);
-            if (!windows.empty() && Answers(windows.front(), kAnswerLimitMilliseconds)) {
+            if (!windows.empty()) {
                 window_ = windows.front();
                 break;
             }
@@ -135,6 +158,10 @@ LaunchedProgram::LaunchedProgram(const std::wstring& program, const std::wstring
         if (idle == 0)
             Sleep(1);
     }
+    SettleJob job{window_};
+    RunWatched(SettleThread, &job, kStartLimitSeconds, L"starting");
+    if (!job.answered)
+        Fail(L"Its window did not answer after starting.");
     startSeconds_ = Now() - started;
 }
 
@@ -160,32 +187,14 @@ double LaunchedProgram::Click(int controlId) {
     const HWND button = GetDlgItem(window_, controlId);
     if (!button || !IsWindowVisible(button) || !IsWindowEnabled(button))
         Fail(L"Control " + std::to_wstring(controlId) + L" is missing, hidden or disabled.");
-
     ClickJob job{button, window_};
-    Handle thread(CreateThread(nullptr, 0, ClickThread, &job, 0, nullptr));
-    if (!thread)
-        throw BenchError(LastErrorText(L"CreateThread"));
-    const double started = Now();
-    while (WaitForSingleObject(thread.Get(), kWatchMilliseconds) == WAIT_TIMEOUT) {
-        try {
-            ThrowIfStopped(L"handling a click");
-            if (Now() - started > kClickLimitSeconds)
-                Fail(L"A click on control " + std::to_wstring(controlId) + L" took over " +
-                     std::to_wstring(static_cast<int>(kClickLimitSeconds)) + L" s.");
-        } catch (...) {
-            // The job lives on this stack: the thread must be done with it before it goes.
-            // SendMessage returns once the receiving process has ended.
-            TerminateProcess(process_.Get(), 1);
-            WaitForSingleObject(thread.Get(), INFINITE);
-            throw;
-        }
-    }
+    RunWatched(ClickThread, &job, kClickLimitSeconds, L"handling a click");
     if (!job.answered)
         Fail(L"The window stopped answering after a click on control " +
              std::to_wstring(controlId) + L".");
-    // A message box opened by the click would have kept SendMessage from returning, but the
-    // program might also show one from elsewhere; a box left open means the click failed.
-    ThrowIfStopped(L"handling a click");
+    // A message box opened by the click keeps BM_CLICK from returning, so none can be open now
+    // unless the program opened one from elsewhere; that, too, is a failure.
+    ThrowIfStopped(L"handling a click", true);
     return job.end - job.start;
 }
 
@@ -202,9 +211,46 @@ void LaunchedProgram::Close() {
         throw BenchError(name_ + L" ended with exit code " + std::to_wstring(exitCode) + L".");
 }
 
-void LaunchedProgram::ThrowIfStopped(const wchar_t* during) {
-    for (const HWND dialog : VisibleWindows(processId_, kDialogClass))
-        Fail(std::wstring(L"While ") + during + L" it showed a message box: " + DialogText(dialog));
+void LaunchedProgram::RunWatched(DWORD (*work)(void*), void* data, double limitSeconds,
+                                 const wchar_t* during) {
+    Handle thread(CreateThread(nullptr, 0, work, data, 0, nullptr));
+    if (!thread)
+        throw BenchError(LastErrorText(L"CreateThread"));
+    const double started = Now();
+    while (WaitForSingleObject(thread.Get(), kWatchMilliseconds) == WAIT_TIMEOUT) {
+        try {
+            ThrowIfStopped(during);
+            if (Now() - started > limitSeconds)
+                Fail(std::wstring(L"Still busy ") + during + L" after " +
+                     std::to_wstring(static_cast<int>(limitSeconds)) + L" s.");
+        } catch (...) {
+            // The work's data lives on the caller's stack: the thread must be done with it
+            // first. Calls that wait on the program return once the program has ended.
+            TerminateProcess(process_.Get(), 1);
+            WaitForSingleObject(thread.Get(), INFINITE);
+            throw;
+        }
+    }
+}
+
+void LaunchedProgram::ThrowIfStopped(const wchar_t* during, bool programBoxesOnly) {
+    bool stillSeen = false;
+    for (const HWND dialog : VisibleWindows(processId_, kDialogClass)) {
+        if (TextOf(dialog) == kAppTitle)
+            Fail(std::wstring(L"While ") + during + L" it showed a message box: " +
+                 DialogText(dialog));
+        if (programBoxesOnly)
+            continue;
+        if (dialog != dialogSeen_) {
+            dialogSeen_ = dialog;
+            dialogSeenAt_ = Now();
+        } else if (Now() - dialogSeenAt_ > kDialogPatienceSeconds) {
+            Fail(std::wstring(L"While ") + during + L" it showed a dialog: " + DialogText(dialog));
+        }
+        stillSeen = stillSeen || dialog == dialogSeen_;
+    }
+    if (!stillSeen && !programBoxesOnly)
+        dialogSeen_ = nullptr;
     if (WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0) {
         DWORD exitCode = 0;
         GetExitCodeProcess(process_.Get(), &exitCode);

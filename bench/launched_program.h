@@ -12,8 +12,9 @@
 class LaunchedProgram {
   public:
     // Starts the program with the folder as its current directory and returns once a visible
-    // top-level window of the class is there, the program has become idle and its window
-    // answers messages. StartSeconds() covers all of that, from just before CreateProcess.
+    // top-level window of the class is there, the program has become idle, and its windows have
+    // painted and answer messages. StartSeconds() covers all of that, from just before
+    // CreateProcess.
     LaunchedProgram(const std::wstring& program, const std::wstring& folder,
                     const wchar_t* windowClass);
     // Ends the program if Close() was not reached, so that no failed run leaves one behind.
@@ -28,15 +29,21 @@ class LaunchedProgram {
     SIZE_T PeakWorkingSet() const;
 
     // Clicks the control with BM_CLICK, which returns once the click's handler has finished, then
-    // waits until the window answers again. Returns the seconds from the click to that answer.
+    // waits until the windows have painted and answer again. Returns the seconds from the click
+    // to that answer.
     double Click(int controlId);
 
     // Closes the window as the player would and waits for the program to end with exit code 0.
     void Close();
 
   private:
-    // Throws if the program shows a message box (the text is the error) or has ended.
-    void ThrowIfStopped(const wchar_t* during);
+    // Runs work, which waits on the program, on a thread of its own, while this one watches the
+    // program: a message box, the program's end or the time limit ends the run.
+    void RunWatched(DWORD (*work)(void*), void* data, double limitSeconds, const wchar_t* during);
+    // Throws if the program shows a message box (the text is the error) or has ended. A dialog
+    // that is not the program's own (the shell's progress window) may come and go; it counts
+    // once it has stayed up for a second.
+    void ThrowIfStopped(const wchar_t* during, bool programBoxesOnly = false);
     [[noreturn]] void Fail(const std::wstring& message);
 
     std::wstring name_;
@@ -44,4 +51,6 @@ class LaunchedProgram {
     DWORD processId_ = 0;
     HWND window_ = nullptr;
     double startSeconds_ = 0;
+    HWND dialogSeen_ = nullptr;
+    double dialogSeenAt_ = 0;
 };

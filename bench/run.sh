@@ -6,7 +6,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-11}
-# shellcheck source=../scripts/lib/wine-session.sh
+# shellcheck source-path=SCRIPTDIR source=../scripts/lib/wine-session.sh
 source "$root/scripts/lib/wine-session.sh"
 
 preset=$(wine_runnable_preset)
@@ -54,6 +54,9 @@ cp "$game/Duzuruzo5/Colour/Default/generic.txd" "$game/models/generic.txd"
 cp "$game/Duzuruzo5/Peds/Normal/pedgrp.dat" "$game/data/pedgrp.dat"
 cp "$game/Duzuruzo5/Rain_Litter/Keep/particle.txd" "$game/models/particle.txd"
 cp "$game/Duzuruzo5/Rain_Litter/Keep/particle.cfg" "$game/data/particle.cfg"
+# On disk before the first measurement, as a game's files would be: otherwise the kernel would
+# write them out in the middle of the runs.
+find "$game" -type f -exec sync {} +
 
 windows_path() {
     timeout 120 "$WINELOADER" winepath -w "$1" | tr -d '\r'
