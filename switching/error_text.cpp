@@ -8,13 +8,14 @@ struct LocalFreer {
     void operator()(wchar_t* buffer) const { LocalFree(buffer); }
 };
 
-struct ShellCode {
-    int code;
+// A code with the text that describes it.
+struct KnownCode {
+    unsigned code;
     const wchar_t* text;
 };
 
 // The shell's own return codes, which predate Win32 and reuse numbers of system errors.
-constexpr ShellCode kShellCodes[] = {
+constexpr KnownCode kShellCodes[] = {
     {0x71, L"The source and destination files are the same file."},
     {0x72, L"Several source files were given but only one destination file."},
     {0x73, L"A rename was asked for, but the destination is in another folder."},
@@ -43,6 +44,16 @@ constexpr ShellCode kShellCodes[] = {
     {0x10074, L"The destination is a root folder and cannot be renamed."},
 };
 
+// Crash codes, for systems whose ntdll carries no descriptions of its own (Wine's, for one).
+constexpr KnownCode kCrashCodes[] = {
+    {0xC0000005, L"The program used memory that it may not use."},
+    {0xC00000FD, L"The program ran out of stack space."},
+    {0xC000001D, L"The program ran an instruction that is not valid."},
+    {0xC0000094, L"The program divided a whole number by zero."},
+    {0xC0000409, L"The program overran a buffer on its stack."},
+    {0xC0000017, L"There is not enough memory."},
+};
+
 std::wstring Digits(unsigned long long value, unsigned base) {
     std::wstring digits;
     do {
@@ -58,23 +69,36 @@ std::wstring Trimmed(std::wstring text) {
     return text;
 }
 
+std::wstring Describe(DWORD code, DWORD source, HMODULE module) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | source | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const std::unique_ptr<wchar_t, LocalFreer> owner(buffer);
+    return length ? Trimmed(std::wstring(buffer, length)) : L"";
+}
+
 } // namespace
 
 std::wstring SystemErrorText(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    const std::unique_ptr<wchar_t, LocalFreer> owner(buffer);
-    std::wstring description = length ? Trimmed(std::wstring(buffer, length)) : L"";
+    std::wstring description = Describe(code, FORMAT_MESSAGE_FROM_SYSTEM, nullptr);
+    // Crash codes (an access violation, say) are status codes, described by ntdll's own table.
+    const bool status = (code & 0xC0000000) != 0;
+    if (description.empty() && status)
+        description = Describe(code, FORMAT_MESSAGE_FROM_HMODULE, GetModuleHandleW(L"ntdll.dll"));
+    for (const KnownCode& crash : kCrashCodes) {
+        if (description.empty() && crash.code == code)
+            description = crash.text;
+    }
     if (description.empty())
         description = L"No description is known for this error.";
-    return L"Error " + Decimal(static_cast<unsigned>(code)) + L": " + description;
+    const std::wstring number = status ? L"0x" + Digits(code, 16) : Decimal(code);
+    return L"Error " + number + L": " + description;
 }
 
 std::wstring ShellErrorText(int code) {
-    for (const ShellCode& known : kShellCodes) {
-        if (known.code == code) {
+    for (const KnownCode& known : kShellCodes) {
+        if (known.code == static_cast<unsigned>(code)) {
             const auto number = static_cast<unsigned>(code);
             return L"Shell error " + Decimal(number) + L" (0x" + Digits(number, 16) + L"): " +
                    known.text;

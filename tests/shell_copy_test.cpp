@@ -79,6 +79,12 @@ TEST_P(ShellCodeTest, IsDescribedFromTheRightList) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, ShellCodeTest, testing::ValuesIn(kCodes));
 
+TEST(SystemErrorTextTest, StatusCodesAreWrittenInHexWithADescription) {
+    const std::string text = Narrow(SystemErrorText(0xC0000005));
+    EXPECT_EQ(text.rfind("Error 0xC0000005: ", 0), 0u) << text;
+    EXPECT_EQ(text.find("No description"), std::string::npos) << text;
+}
+
 TEST(SystemErrorTextTest, UnknownCodeStillGetsAText) {
     EXPECT_EQ(Narrow(SystemErrorText(0x2FFFFFFF)),
               "Error 805306367: No description is known for this error.");

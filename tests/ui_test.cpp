@@ -350,6 +350,28 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
         << "the window keeps working after the message";
 }
 
+TEST_F(WindowTest, ACrashIsReportedWithItsCodeAndEndsTheProgram) {
+    RunningProgram program(game_.Path());
+    // A thread of the program's that starts at an address where no code is: an access violation
+    // that nothing in the program handles.
+    const HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, program.ProcessId());
+    ASSERT_NE(process, nullptr);
+    const HANDLE thread = CreateRemoteThread(
+        process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(16), nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    CloseHandle(thread);
+    CloseHandle(process);
+
+    const HWND dialog = program.WaitForDialog(kPatience);
+    ASSERT_NE(dialog, nullptr) << "a message box";
+    EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
+    const std::wstring text = DialogText(dialog);
+    EXPECT_EQ(text.rfind(L"Error 0xC0000005: ", 0), 0u) << Narrow(text);
+    EXPECT_EQ(text.find(L"No description"), std::wstring::npos) << "with a description";
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    EXPECT_EQ(program.WaitForExit(kPatience), 0xC0000005u) << "the program ends";
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
     RunningProgram program(game_.Path());
     PostMessageW(program.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);

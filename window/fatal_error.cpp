@@ -6,11 +6,7 @@
 namespace {
 
 LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
-    const DWORD code = exception->ExceptionRecord->ExceptionCode;
-    // Exception codes are NT status values; the system message table describes most of them.
-    MessageBoxW(nullptr, SystemErrorText(code).c_str(), kAppTitle,
-                MB_OK | MB_ICONERROR | MB_TASKMODAL);
-    ExitProcess(code);
+    ReportFatal(exception->ExceptionRecord->ExceptionCode);
 }
 
 } // namespace
