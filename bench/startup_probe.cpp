@@ -7,6 +7,8 @@
 //   startup-probe <program.exe> <empty-window.exe>
 
 #include "../resources/resource_ids.h"
+#include "../window/imaging_ids.h"
+#include "handles.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -18,29 +20,10 @@
 
 namespace {
 
-double Now() {
-    static const double frequency = [] {
-        LARGE_INTEGER value;
-        QueryPerformanceFrequency(&value);
-        return static_cast<double>(value.QuadPart);
-    }();
-    LARGE_INTEGER count;
-    QueryPerformanceCounter(&count);
-    return static_cast<double>(count.QuadPart) / frequency;
-}
-
 [[noreturn]] void Fail(const char* what) {
     std::printf("error\t%s failed (error %lu)\n", what, GetLastError());
     std::exit(2);
 }
-
-// The same identities banner.cpp names, for the same reason: nothing imports the imaging DLL.
-constexpr CLSID kImagingFactory = {
-    0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
-constexpr IID kImagingFactoryInterface = {
-    0xec5ec8a9, 0xc395, 0x4314, {0x9c, 0x77, 0x54, 0xd7, 0xa9, 0x35, 0xff, 0x70}};
-constexpr GUID kPixelFormat32bppBGR = {
-    0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0e}};
 
 // The DLL names in a mapped image's import table.
 std::vector<std::string> ImportedDlls(HMODULE mapped) {

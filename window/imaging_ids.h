@@ -1,0 +1,13 @@
+#pragma once
+// Identities of the platform's imaging component, named here rather than taken from an import
+// library, so that nothing imports the imaging DLL: COM loads it from the system folder when it
+// is first asked for.
+
+#include <objbase.h>
+
+inline constexpr CLSID kImagingFactory = {
+    0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
+inline constexpr IID kImagingFactoryInterface = {
+    0xec5ec8a9, 0xc395, 0x4314, {0x9c, 0x77, 0x54, 0xd7, 0xa9, 0x35, 0xff, 0x70}};
+inline constexpr GUID kPixelFormat32bppBGR = {
+    0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0e}};
