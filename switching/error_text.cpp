@@ -54,6 +54,15 @@ constexpr KnownCode kCrashCodes[] = {
     {0xC0000017, L"There is not enough memory."},
 };
 
+// The text of a code in one of the tables above, or null.
+template <size_t Size> const wchar_t* Lookup(const KnownCode (&table)[Size], unsigned code) {
+    for (const KnownCode& known : table) {
+        if (known.code == code)
+            return known.text;
+    }
+    return nullptr;
+}
+
 std::wstring Digits(unsigned long long value, unsigned base) {
     std::wstring digits;
     do {
@@ -86,10 +95,8 @@ std::wstring SystemErrorText(DWORD code) {
     const bool status = (code & 0xC0000000) != 0;
     if (description.empty() && status)
         description = Describe(code, FORMAT_MESSAGE_FROM_HMODULE, GetModuleHandleW(L"ntdll.dll"));
-    for (const KnownCode& crash : kCrashCodes) {
-        if (description.empty() && crash.code == code)
-            description = crash.text;
-    }
+    if (const wchar_t* known = Lookup(kCrashCodes, code); description.empty() && known)
+        description = known;
     if (description.empty())
         description = L"No description is known for this error.";
     const std::wstring number = status ? L"0x" + Digits(code, 16) : Decimal(code);
@@ -97,14 +104,10 @@ std::wstring SystemErrorText(DWORD code) {
 }
 
 std::wstring ShellErrorText(int code) {
-    for (const KnownCode& known : kShellCodes) {
-        if (known.code == static_cast<unsigned>(code)) {
-            const auto number = static_cast<unsigned>(code);
-            return L"Shell error " + Decimal(number) + L" (0x" + Digits(number, 16) + L"): " +
-                   known.text;
-        }
-    }
-    return SystemErrorText(static_cast<DWORD>(code));
+    const auto number = static_cast<unsigned>(code);
+    if (const wchar_t* known = Lookup(kShellCodes, number))
+        return L"Shell error " + Decimal(number) + L" (0x" + Digits(number, 16) + L"): " + known;
+    return SystemErrorText(number);
 }
 
 std::wstring Decimal(unsigned long long value) {

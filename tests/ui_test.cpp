@@ -49,6 +49,12 @@ int Px(int twips, int dpi) {
     return MulDiv(twips, dpi, 1440);
 }
 
+// Waits until a game file holds what the given tree file held when the folder was made.
+bool WaitForCopy(const std::string& target, const std::string& source) {
+    return WaitUntil([&] { return ReadBytes(target) == GameFolder::OriginalBytes(source); },
+                     kPatience);
+}
+
 std::string Describe(const RECT& rect) {
     return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" +
            std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ")";
@@ -276,12 +282,7 @@ TEST_F(WindowTest, SpaceRunsTheFocusedButtonAndEscapeClosesNothing) {
     RunningProgram program(game_.Path());
     PressKey(VK_SPACE);
     program.WaitIdle();
-    EXPECT_TRUE(WaitUntil(
-        [] {
-            return ReadBytes("models\\generic.txd") ==
-                   GameFolder::OriginalBytes("Duzuruzo5\\Colour\\16\\generic.txd");
-        },
-        kPatience))
+    EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
         << "Space on \"16 Colours (FPS+)\" switches the textures";
     PressKey(VK_ESCAPE);
     program.WaitIdle();
@@ -310,9 +311,7 @@ TEST_F(WindowTest, EachButtonClickRunsItsOption) {
     for (const ClickCase& click : kClicks) {
         ClickControl(program.Control(click.id));
         program.WaitIdle();
-        EXPECT_TRUE(WaitUntil(
-            [&] { return ReadBytes(click.target) == GameFolder::OriginalBytes(click.source); },
-            kPatience))
+        EXPECT_TRUE(WaitForCopy(click.target, click.source))
             << "button " << click.id << " should put " << click.source << " in place";
         ExpectNoDialog(program);
     }
@@ -341,12 +340,7 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
         << "the focus goes back to the button that was clicked";
     ClickControl(program.Control(IDC_COLOUR16));
     program.WaitIdle();
-    EXPECT_TRUE(WaitUntil(
-        [] {
-            return ReadBytes("models\\generic.txd") ==
-                   GameFolder::OriginalBytes("Duzuruzo5\\Colour\\16\\generic.txd");
-        },
-        kPatience))
+    EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
         << "the window keeps working after the message";
 }
 
