@@ -2,27 +2,59 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 DWORD LastErrorIfFailed(BOOL succeeded) {
     return succeeded ? ERROR_SUCCESS : GetLastError();
 }
 
 } // namespace
 
+std::string NewCopyName(const std::string& target) {
+    return target + ".duzuruz-new";
+}
+
 std::string AsideName(const std::string& target) {
     return target + ".duzuruz-aside";
 }
 
-DWORD RecoverLeftover(const std::string& target) {
-    const std::string aside = AsideName(target);
-    if (!Exists(aside))
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD RemoveFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return ERROR_SUCCESS;
-    if (!Exists(target))
-        return LastErrorIfFailed(MoveFileExA(aside.c_str(), target.c_str(), 0));
-    return LastErrorIfFailed(DeleteFileA(aside.c_str()));
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!DeleteFileA(path.c_str()))
+        return GetLastError();
+    // Still there: another program holds it open, and it goes only when that program lets go.
+    return Exists(path) ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+}
+
+bool IsReadOnly(const std::string& target) {
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+DWORD CheckCanCreateBeside(const std::string& target) {
+    const HANDLE probe =
+        CreateFileA(NewCopyName(target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    CloseHandle(probe);
+    return ERROR_SUCCESS;
+}
+
+DWORD ClearReadOnly(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError();
+    if (!(attributes & FILE_ATTRIBUTE_READONLY))
+        return ERROR_SUCCESS;
+    return LastErrorIfFailed(
+        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY));
 }
 
 AsideResult MoveAside(const std::string& target) {
@@ -30,7 +62,7 @@ AsideResult MoveAside(const std::string& target) {
     const DWORD attributes = GetFileAttributesA(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        // A missing game file is no obstacle: the copy puts it back.
+        // A missing game file is no obstacle: the switch puts it back.
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             result.error = error;
         return result;
@@ -46,19 +78,13 @@ AsideResult MoveAside(const std::string& target) {
     return result;
 }
 
-DWORD PutBack(const std::string& target, bool wasMoved) {
-    if (Exists(target) && !DeleteFileA(target.c_str())) {
-        // The shell may copy the source's read-only flag along with it.
-        SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFileA(target.c_str()))
-            return GetLastError();
-    }
-    if (!wasMoved)
-        return ERROR_SUCCESS;
-    return LastErrorIfFailed(MoveFileExA(AsideName(target).c_str(), target.c_str(), 0));
+DWORD PutNewCopyInPlace(const std::string& target) {
+    return LastErrorIfFailed(MoveFileExA(NewCopyName(target).c_str(), target.c_str(), 0));
 }
 
-void DiscardAside(const std::string& target) {
-    // Should this fail, the next run that touches the file removes it.
-    DeleteFileA(AsideName(target).c_str());
+DWORD PutBack(const std::string& target, bool wasMoved) {
+    if (!wasMoved)
+        return RemoveFile(target);
+    return LastErrorIfFailed(
+        MoveFileExA(AsideName(target).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
 }

@@ -1,13 +1,33 @@
 #pragma once
-// Moving a game file out of the way while its replacement is copied in, so that a failed copy can
-// give the game its file back. The file is renamed, in its own folder, to a fixed name derived
-// from its own, so that a file left behind by an interrupted run is found again by the next one.
+// The files a switch keeps beside a game file, in the game file's own folder, under fixed names
+// derived from its own, so that whatever an interrupted run left behind is found by the next one:
+// the new copy, made under a temporary name and renamed into place only once it is whole, and
+// the game's old file, renamed aside until its replacement is in place.
 
 #include <windows.h>
 
 #include <string>
 
+std::string NewCopyName(const std::string& target);
 std::string AsideName(const std::string& target);
+
+bool Exists(const std::string& path);
+
+// Removes a file and waits until it is gone from the disk: under Wine a delete can report
+// success while another handle keeps the file in its place.
+DWORD RemoveFile(const std::string& path);
+
+// A game file the player marked read-only is left alone, so the program refuses to replace it.
+bool IsReadOnly(const std::string& target);
+
+// Creating the new copy beside the game file must be allowed (a folder under Program Files, say,
+// denies it to a player who is not an administrator). Tried with a file of the copy's name that
+// vanishes when closed.
+DWORD CheckCanCreateBeside(const std::string& target);
+
+// The shell copies a tree file's read-only flag along with it; the game file must not inherit it,
+// or every later switch of it would be refused.
+DWORD ClearReadOnly(const std::string& path);
 
 struct AsideResult {
     DWORD error = ERROR_SUCCESS; // ERROR_SUCCESS when the target is aside or there was none
@@ -15,14 +35,11 @@ struct AsideResult {
     bool moved = false;          // the target existed and now lies at AsideName(target)
 };
 
-// Tidies up after an interrupted run: a file still aside goes back when the target is missing,
-// and is removed when the target is there. Returns the error of the step that failed.
-DWORD RecoverLeftover(const std::string& target);
-
 AsideResult MoveAside(const std::string& target);
 
-// Removes whatever lies at the target and puts the file that was aside (if any) back.
-DWORD PutBack(const std::string& target, bool wasMoved);
+// Puts the new copy in the game file's place, which MoveAside has emptied.
+DWORD PutNewCopyInPlace(const std::string& target);
 
-// The replacement is in place: the old file is no longer needed.
-void DiscardAside(const std::string& target);
+// Undoes a replacement: the file that was aside goes back over whatever is in the target's place
+// in one rename, or, if there was none, the target is removed.
+DWORD PutBack(const std::string& target, bool wasMoved);

@@ -29,17 +29,18 @@ std::wstring CopyHeading(const std::string& source, const std::string& destinati
 
 // The shell can return 0 without having copied everything (Wine does so for some failures), so
 // a copy counts only when the destination exists with the source's size.
-bool CheckCopied(const std::string& source, const std::string& destination, Reporter& reporter) {
+bool CheckCopied(const std::string& source, const std::string& destination,
+                 const std::string& shown, Reporter& reporter) {
     ULONGLONG sourceSize = 0;
     ULONGLONG destinationSize = 0;
     const bool sourceFound = FileSize(source, sourceSize);
     if (!FileSize(destination, destinationSize)) {
-        reporter.Show(CopyHeading(source, destination) +
+        reporter.Show(CopyHeading(source, shown) +
                       L"The shell reported the copy as done, but the destination file is missing.");
         return false;
     }
     if (sourceFound && destinationSize != sourceSize) {
-        reporter.Show(CopyHeading(source, destination) +
+        reporter.Show(CopyHeading(source, shown) +
                       L"The shell reported the copy as done, but the destination holds " +
                       Decimal(destinationSize) + L" bytes where the source holds " +
                       Decimal(sourceSize) + L".");
@@ -51,7 +52,7 @@ bool CheckCopied(const std::string& source, const std::string& destination, Repo
 } // namespace
 
 bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
-                        Reporter& reporter) {
+                        Reporter& reporter, const std::string& ShownDestination) {
     const std::string from = PathList(SourceFile);
     const std::string to = PathList(DestinationFile);
 
@@ -68,7 +69,7 @@ bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& Destin
     const DWORD lastError = GetLastError();
 
     if (result != 0) {
-        std::wstring text = CopyHeading(SourceFile, DestinationFile) + ShellErrorText(result);
+        std::wstring text = CopyHeading(SourceFile, ShownDestination) + ShellErrorText(result);
         if (lastError != ERROR_SUCCESS)
             text += L"\n" + SystemErrorText(lastError);
         reporter.Show(text);
@@ -78,5 +79,5 @@ bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& Destin
         reporter.Show(L"Operation Failed");
         return false;
     }
-    return CheckCopied(SourceFile, DestinationFile, reporter);
+    return CheckCopied(SourceFile, DestinationFile, ShownDestination, reporter);
 }

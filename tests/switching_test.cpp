@@ -211,50 +211,111 @@ TEST_F(SwitchingTest, FailedFirstRainCopyStillCopiesTheSecond) {
     ExpectGameFiles({{"data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}});
 }
 
-// A run cut short (a power cut mid-click) leaves the game file renamed beside its place. The next
-// run must know which file is the game's: the renamed one when nothing is in its place, the one in
-// its place otherwise (the copy had finished; only the tidying was cut short).
+// A run cut short (the program killed, a power cut) leaves files beside the game's: new copies,
+// whole or not, and game files renamed aside. Each case is a state such a run can leave in the
+// rain group; the next click must first bring the group back to a whole state: the one before
+// the cut click, unless every new file was already in place.
 struct LeftoverCase {
     const char* name;
-    const char* inPlace; // what lies at the game file's place, or null for nothing
-    const char* kept;    // the file the game keeps when the next copy fails
+    // For each rain file: what lies in its place, aside, and under the new copy's name, as tree
+    // files ("old" for the game's own bytes, "part" for a cut-off copy, null for nothing).
+    const char* state[2][3];
+    const char* kept[2]; // what the game keeps when every copy of the next click fails
 };
 
 void PrintTo(const LeftoverCase& leftover, std::ostream* out) {
     *out << leftover.name;
 }
 
+constexpr const char* kRainTargets[] = {"models\\particle.txd", "data\\particle.cfg"};
+constexpr const char* kRemoveFiles[] = {"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd",
+                                        "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"};
+
+// clang-format off
 const LeftoverCase kLeftovers[] = {
-    {"NothingInPlace", nullptr, "models\\generic.txd"},
-    {"CopyInPlace", "Duzuruzo5\\Colour\\Default\\generic.txd",
-     "Duzuruzo5\\Colour\\Default\\generic.txd"},
+    //                            in place  aside   new copy     in place  aside   new copy
+    {"CutDuringACopy",         {{"old",     nullptr, "part"},   {"old",    nullptr, nullptr}}, {"old", "old"}},
+    {"CutBeforeTheRenames",    {{"old",     nullptr, "new"},    {"old",    nullptr, "new"}},   {"old", "old"}},
+    {"CutBetweenTheRenames",   {{nullptr,   "old",   "new"},    {"old",    nullptr, "new"}},   {"old", "old"}},
+    {"CutWithOneFileInPlace",  {{"new",     "old",   nullptr},  {"old",    nullptr, "new"}},   {"old", "old"}},
+    {"CutBetweenSecondRenames",{{"new",     "old",   nullptr},  {nullptr,  "old",   "new"}},   {"old", "old"}},
+    {"CutWhileTidying",        {{"new",     nullptr, nullptr},  {"new",    "old",   nullptr}}, {"new", "new"}},
+    {"OnlyAnAsideLeft",        {{nullptr,   "old",   nullptr},  {"old",    nullptr, nullptr}}, {"old", "old"}},
+};
+// clang-format on
+
+class LeftoverTest : public SwitchingTest, public testing::WithParamInterface<LeftoverCase> {
+  protected:
+    static std::string BytesOf(const char* what, size_t file) {
+        const std::string old = GameFolder::OriginalBytes(kRainTargets[file]);
+        const std::string fresh = GameFolder::OriginalBytes(kRemoveFiles[file]);
+        if (std::string(what) == "old")
+            return old;
+        if (std::string(what) == "new")
+            return fresh;
+        return fresh.substr(0, fresh.size() / 2); // "part"
+    }
+
+    static void Lay(const char* what, size_t file, const std::string& path) {
+        DeleteFileA(path.c_str());
+        if (what)
+            WriteBytes(path, BytesOf(what, file));
+    }
 };
 
-class LeftoverTest : public SwitchingTest, public testing::WithParamInterface<LeftoverCase> {};
+TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
+    for (size_t file = 0; file < 2; ++file) {
+        const std::string target = kRainTargets[file];
+        Lay(GetParam().state[file][0], file, target);
+        Lay(GetParam().state[file][1], file, target + ".duzuruz-aside");
+        Lay(GetParam().state[file][2], file, target + ".duzuruz-new");
+    }
 
-TEST_P(LeftoverTest, IsTidiedByTheNextRun) {
-    const std::string aside = "models\\generic.txd.duzuruz-aside";
-    ASSERT_TRUE(MoveFileA("models\\generic.txd", aside.c_str()));
-    if (GetParam().inPlace)
-        WriteBytes("models\\generic.txd", GameFolder::OriginalBytes(GetParam().inPlace));
-
-    // The next copy fails, so what the game keeps shows which file the run took for the game's.
-    const HANDLE held = CreateFileA("Duzuruzo5\\Colour\\16\\generic.txd", GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    Colour16(reporter_);
-    CloseHandle(held);
-    EXPECT_EQ(reporter_.shown.size(), 1u);
-    EXPECT_FALSE(FileExists(aside));
-    ExpectGameFiles({{"models\\generic.txd", GetParam().kept}});
+    // Every copy of the next click fails, so what the game keeps is what the tidying left.
+    std::vector<HANDLE> held;
+    for (const char* source : kRemoveFiles)
+        held.push_back(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    RainRemove(reporter_);
+    for (const HANDLE handle : held)
+        CloseHandle(handle);
+    EXPECT_EQ(reporter_.shown.size(), 2u) << "one message for each failed copy";
+    for (size_t file = 0; file < 2; ++file) {
+        EXPECT_EQ(ReadBytes(kRainTargets[file]), BytesOf(GetParam().kept[file], file))
+            << kRainTargets[file] << " should hold the " << GetParam().kept[file] << " bytes";
+    }
+    EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
 
     reporter_.shown.clear();
-    Colour16(reporter_);
+    RainRemove(reporter_);
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
-    ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}});
+    ExpectGameFiles({{kRainTargets[0], kRemoveFiles[0]}, {kRainTargets[1], kRemoveFiles[1]}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Leftover, LeftoverTest, testing::ValuesIn(kLeftovers),
                          CaseName<LeftoverCase>);
+
+// Files unpacked from some archives or copied from a disc are read-only, and the shell copies
+// that mark along. The game's files must not take it on, or the next switch would be refused.
+TEST_F(SwitchingTest, ReadOnlyTreeFilesLeaveNoReadOnlyGameFile) {
+    for (const OptionCase& option : kOptions) {
+        for (const auto& [target, source] : option.copies)
+            ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    // Each group switched to its lighter option, away, and back.
+    const size_t order[] = {1, 0, 1, 3, 2, 3, 5, 4, 5};
+    for (const size_t index : order) {
+        const OptionCase& option = kOptions[index];
+        option.action(reporter_);
+        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << "after " << option.name;
+        reporter_.shown.clear();
+        for (const auto& [target, source] : option.copies) {
+            EXPECT_EQ(ReadBytes(target), GameFolder::OriginalBytes(source)) << option.name;
+            EXPECT_FALSE(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY)
+                << target << " after " << option.name;
+            EXPECT_TRUE(GetFileAttributesA(source.c_str()) & FILE_ATTRIBUTE_READONLY)
+                << "the tree file " << source << " keeps its mark";
+        }
+    }
+}
 
 } // namespace
