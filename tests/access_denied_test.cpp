@@ -1,0 +1,148 @@
+// Game folders the player may not write to, as under Program Files without administrator rights:
+// the program must say so, name the file, and change nothing. The folders come from
+// support/denied-games.sh, run by CTest before these tests, which marks a game file or the
+// "models" folder immutable; Wine then refuses to change them with ERROR_ACCESS_DENIED.
+
+#include "../switching/option_actions.h"
+#include "../window/control_ids.h"
+#include "support/modal_watchdog.h"
+#include "support/program_driver.h"
+#include "support/recording_reporter.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr DWORD kPatience = 20000;
+
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+std::string DeniedGames() {
+    char path[MAX_PATH] = {};
+    GetEnvironmentVariableA("DUZURUZ_DENIED_GAMES", path, MAX_PATH);
+    return path;
+}
+
+// Every file below the current folder with its bytes.
+std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> files;
+    for (const std::string& path : FilesBelow("."))
+        files[path] = ReadBytes(path).value_or("<unreadable>");
+    return files;
+}
+
+// Works in one of the prepared game folders, or skips the test where there are none.
+class DeniedGameTest : public testing::Test {
+  protected:
+    // Makes the prepared game folder the current one, or says why there is none.
+    std::string Enter(const char* game) {
+        const std::string root = DeniedGames();
+        if (root.empty())
+            return "DUZURUZ_DENIED_GAMES names no prepared folders";
+        if (const auto why = ReadBytes(root + "\\unsupported"))
+            return *why;
+        folder_ = root + "\\" + game;
+        previous_.resize(MAX_PATH);
+        previous_.resize(GetCurrentDirectoryA(MAX_PATH, previous_.data()));
+        if (!SetCurrentDirectoryA(folder_.c_str())) {
+            ADD_FAILURE() << "the prepared folder " << folder_ << " is missing";
+            return "no folder";
+        }
+        return "";
+    }
+
+    void TearDown() override {
+        if (!previous_.empty())
+            SetCurrentDirectoryA(previous_.c_str());
+    }
+
+    std::string folder_;
+    std::string previous_;
+};
+
+struct DeniedCase {
+    const char* name;
+    const char* game; // the prepared folder, named by what in it is immutable
+    void (*action)(Reporter&);
+    const char* named; // the game file the message must name
+};
+
+void PrintTo(const DeniedCase& denied, std::ostream* out) {
+    *out << denied.name;
+}
+
+const DeniedCase kDenied[] = {
+    {"GameFileOneFileOption", "file-colour", Colour16, "models\\generic.txd"},
+    // The first rain file is already in place when the second is refused: it must go back.
+    {"GameFileTwoFileOption", "file-rain", RainRemove, "data\\particle.cfg"},
+    {"ModelsFolderOneFileOption", "folder-colour", Colour16, "models\\generic.txd"},
+    {"ModelsFolderTwoFileOption", "folder-rain", RainRemove, "models\\particle.txd"},
+};
+
+class AccessDeniedTest : public DeniedGameTest, public testing::WithParamInterface<DeniedCase> {};
+
+TEST_P(AccessDeniedTest, IsReportedWithTheAdministratorHintAndChangesNothing) {
+    if (const std::string why = Enter(GetParam().game); !why.empty())
+        GTEST_SKIP() << why;
+    const auto before = Snapshot();
+    RecordingReporter reporter;
+    const ModalWatchdog watchdog;
+    GetParam().action(reporter);
+
+    ASSERT_EQ(reporter.shown.size(), 1u);
+    const std::string text = Narrow(reporter.shown[0]);
+    EXPECT_NE(text.find(std::string("\"") + GetParam().named + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Access was denied"), std::string::npos) << text;
+    EXPECT_NE(text.find("administrator"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error 5: "), std::string::npos) << "the error's number and text: " << text;
+    EXPECT_GT(text.size(), text.find("Error 5: ") + 9) << "the error's text: " << text;
+    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
+    EXPECT_EQ(Snapshot(), before) << "every file keeps its bytes and nothing is left beside them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Denied, AccessDeniedTest, testing::ValuesIn(kDenied),
+                         [](const testing::TestParamInfo<DeniedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+std::wstring DialogText(HWND dialog) {
+    std::wstring text;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == L"Static")
+            text += TextOf(child);
+    }
+    return text;
+}
+
+TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
+    if (const std::string why = Enter("folder-window"); !why.empty())
+        GTEST_SKIP() << why;
+    const auto before = Snapshot();
+    RunningProgram program(folder_);
+    ClickControl(program.Control(IDC_COLOUR16));
+
+    const HWND dialog = program.WaitForDialog(kPatience);
+    ASSERT_NE(dialog, nullptr) << "a message box";
+    EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
+    const std::wstring text = DialogText(dialog);
+    EXPECT_NE(text.find(L"\"models\\generic.txd\""), std::wstring::npos) << Narrow(text);
+    EXPECT_NE(text.find(L"administrator"), std::wstring::npos) << Narrow(text);
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kPatience));
+    EXPECT_EQ(Snapshot(), before);
+
+    // "data" is not protected: the pedestrians still switch.
+    const auto pimps = ReadBytes("Duzuruzo5\\Peds\\Pimps\\pedgrp.dat");
+    program.WaitIdle();
+    ClickControl(program.Control(IDC_PEDS_PIMPS));
+    EXPECT_TRUE(WaitUntil([&] { return ReadBytes("data\\pedgrp.dat") == pimps; }, kPatience))
+        << "the window keeps working after the message";
+    EXPECT_EQ(program.WaitForDialog(300), nullptr) << "no further message";
+}
+
+} // namespace
