@@ -254,7 +254,7 @@ TEST_F(WindowTest, ADpiChangeWhileRunningLaysOutAndRedrawsAtTheNewScale) {
         const SIZE size = ClientSizeAt(step.dpi);
         const RECT suggested{step.topLeft.x, step.topLeft.y, step.topLeft.x + size.cx + frame.cx,
                              step.topLeft.y + size.cy + frame.cy};
-        SendDpiChanged(program, step.dpi, suggested);
+        ASSERT_NO_FATAL_FAILURE(SendDpiChanged(program, step.dpi, suggested));
         program.WaitIdle();
 
         RECT placed;
