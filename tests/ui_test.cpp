@@ -1,12 +1,15 @@
 // The real program under Wine, driven through its window as a person would use it.
 
 #include "../window/control_ids.h"
+#include "support/layout_checks.h"
 #include "support/program_driver.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,46 +21,10 @@ std::string Narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
 }
 
-struct Placement {
-    int id;
-    const wchar_t* className;
-    const wchar_t* text;
-    RECT twips; // left, top, right, bottom in the form's client area
-};
-
-// Where every control belongs, in twips of the client area (buttons: frame + their own offset).
-const Placement kPlacements[] = {
-    {IDC_FRAME4, L"Button", L"Pedestrians", {120, 2760, 120 + 2535, 2760 + 1335}},
-    {IDC_PEDS_DEFAULT, L"Button", L"Default", {360, 3120, 360 + 2175, 3120 + 375}},
-    {IDC_PEDS_PIMPS, L"Button", L"Pimps and Hookers (FPS+)", {360, 3600, 360 + 2175, 3600 + 375}},
-    {IDC_FRAME1, L"Button", L"Rain, Leaves, Papers, etc", {120, 1200, 120 + 2535, 1200 + 1335}},
-    {IDC_RAIN_KEEP, L"Button", L"Keep", {360, 1560, 360 + 2175, 1560 + 375}},
-    {IDC_RAIN_REMOVE, L"Button", L"Remove (FPS+)", {360, 2040, 360 + 2175, 2040 + 375}},
-    {IDC_FRAME3, L"Button", L"Texture Colour Depth", {3120, 1200, 3120 + 2535, 1200 + 1335}},
-    {IDC_COLOUR_DEFAULT, L"Button", L"Default", {3360, 1560, 3360 + 2175, 1560 + 375}},
-    {IDC_COLOUR16, L"Button", L"16 Colours (FPS+)", {3360, 2040, 3360 + 2175, 2040 + 375}},
-    {IDC_LABEL4, L"Static", L"Duzuruz o5", {4800, 3120, 4800 + 855, 3120 + 255}},
-    {IDC_LABEL1, L"Static", nullptr, {3360, 3840, 3360 + 2295, 3840 + 255}},
-    {IDC_IMAGE1, L"Static", nullptr, {360, 0, 360 + 4980, 1005}},
-    {IDC_LABEL3, L"Static", nullptr, {3960, 3600, 3960 + 1695, 3600 + 255}},
-    {IDC_LABEL2, L"Static", nullptr, {4320, 3360, 4320 + 1335, 3360 + 255}},
-};
-
-const int kLabels[] = {IDC_LABEL1, IDC_LABEL2, IDC_LABEL3, IDC_LABEL4};
-
-int Px(int twips, int dpi) {
-    return MulDiv(twips, dpi, 1440);
-}
-
 // Waits until a game file holds what the given tree file held when the folder was made.
 bool WaitForCopy(const std::string& target, const std::string& source) {
     return WaitUntil([&] { return ReadBytes(target) == GameFolder::OriginalBytes(source); },
                      kPatience);
-}
-
-std::string Describe(const RECT& rect) {
-    return "(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" +
-           std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ")";
 }
 
 // Wine reads the system DPI when a program starts; the setting is put back afterwards.
@@ -88,27 +55,6 @@ class ScreenDpi {
     DWORD previous_ = 96;
     bool hadValue_ = false;
 };
-
-// The rows and columns of a control where anything but its background colour is drawn.
-struct Ink {
-    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
-    int Height() const { return bottom - top + 1; }
-};
-
-Ink InkOf(const Screenshot& shot, const RECT& box, COLORREF background) {
-    Ink ink;
-    for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            if (shot.Pixel(x, y) == background)
-                continue;
-            ink.top = std::min(ink.top, y);
-            ink.bottom = std::max(ink.bottom, y);
-            ink.left = std::min(ink.left, x);
-            ink.right = std::max(ink.right, x);
-        }
-    }
-    return ink;
-}
 
 class WindowTest : public testing::Test {
   protected:
@@ -152,8 +98,8 @@ TEST_P(LayoutTest, EveryControlSitsWhereItBelongsAndNothingIsClipped) {
 
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, Px(5745, dpi));
-    EXPECT_EQ(client.bottom, Px(4200, dpi));
+    EXPECT_EQ(client.right, ClientSizeAt(dpi).cx);
+    EXPECT_EQ(client.bottom, ClientSizeAt(dpi).cy);
     if (dpi == 96) {
         EXPECT_EQ(client.right, 383);
         EXPECT_EQ(client.bottom, 280);
@@ -169,20 +115,7 @@ TEST_P(LayoutTest, EveryControlSitsWhereItBelongsAndNothingIsClipped) {
     EXPECT_NEAR(frame.top + frame.bottom, monitor.rcMonitor.top + monitor.rcMonitor.bottom, 2)
         << "centred down";
 
-    for (const Placement& placement : kPlacements) {
-        const HWND control = program.Control(placement.id);
-        ASSERT_NE(control, nullptr) << placement.id;
-        EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), placement.className), 0) << placement.id;
-        if (placement.text) {
-            EXPECT_EQ(TextOf(control), placement.text);
-        }
-        const RECT actual = RectInParent(control);
-        const RECT expected{Px(placement.twips.left, dpi), Px(placement.twips.top, dpi),
-                            Px(placement.twips.right, dpi), Px(placement.twips.bottom, dpi)};
-        EXPECT_TRUE(EqualRect(&actual, &expected))
-            << "control " << placement.id << " is at " << Describe(actual) << ", not "
-            << Describe(expected);
-    }
+    ExpectControlsPlaced(program, dpi);
     if (dpi == 96) {
         // The buttons of the colour frame, in pixels: 145 x 25, at 16 and 24 / 56 in the frame.
         const RECT button = RectInParent(program.Control(IDC_COLOUR16));
@@ -196,11 +129,7 @@ TEST_P(LayoutTest, EveryControlSitsWhereItBelongsAndNothingIsClipped) {
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 200,
                  frame.bottom - frame.top + 150, SWP_NOMOVE | SWP_NOZORDER);
     program.WaitIdle();
-    for (const Placement& placement : kPlacements) {
-        const RECT actual = RectInParent(program.Control(placement.id));
-        EXPECT_EQ(actual.left, Px(placement.twips.left, dpi)) << placement.id;
-        EXPECT_EQ(actual.top, Px(placement.twips.top, dpi)) << placement.id;
-    }
+    ExpectControlsPlaced(program, dpi);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER);
     RedrawWindow(window, nullptr, nullptr,
@@ -208,31 +137,147 @@ TEST_P(LayoutTest, EveryControlSitsWhereItBelongsAndNothingIsClipped) {
     program.WaitIdle();
     Sleep(200);
 
-    // What is drawn: each label's text fits inside it, at the size of an 8-point font. The labels
-    // stand 240 twips apart but are 255 high, so a label's top and bottom rows may show its
-    // neighbours; only the rows between are its own.
-    const int shared = Px(255 - 240, dpi);
-    for (const int id : kLabels) {
-        const HWND label = program.Control(id);
-        const Screenshot shot(label);
-        const COLORREF background = shot.Pixel(shot.Width() - 1, shot.Height() - 1 - shared);
-        const Ink ink = InkOf(shot, {0, shared, shot.Width(), shot.Height() - shared}, background);
-        ASSERT_GE(ink.right, 0) << "label " << id << " shows no text";
-        EXPECT_LT(ink.right, shot.Width() - 1) << "label " << id << " is cut off at the right";
-        EXPECT_GT(ink.top, shared) << "label " << id << " is cut off at the top";
-        const int em = MulDiv(8, dpi, 72);
-        EXPECT_GE(ink.Height(), em * 6 / 10) << "label " << id << " text too small";
-        EXPECT_LE(ink.Height(), em * 12 / 10) << "label " << id << " text too large";
-    }
-    // The banner fills its place at this DPI: its bottom-right corner is picture, not form.
-    const Screenshot banner(program.Control(IDC_IMAGE1));
-    EXPECT_NE(banner.Pixel(banner.Width() - 2, banner.Height() - 2), GetSysColor(COLOR_BTNFACE));
+    // What is drawn: each label's text fits inside it, and the banner fills its place.
+    ExpectLabelsFit(MeasureLabels(program, dpi), dpi);
+    ExpectBannerFills(BannerShot(program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, LayoutTest, testing::Values(96, 144),
                          [](const testing::TestParamInfo<int>& dpi) {
                              return "At" + std::to_string(dpi.param);
                          });
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
+// The message's rectangle is passed by address, and Wine hands that address to another process as
+// it is (the message is not among those it copies across), so the rectangle is written into the
+// program's own memory for the time of the message.
+class RectInProcess {
+  public:
+    RectInProcess(DWORD processId, const RECT& rect)
+        : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId)) {
+        if (!process_)
+            return;
+        address_ = VirtualAllocEx(process_, nullptr, sizeof(rect), MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+        if (address_ && !WriteProcessMemory(process_, address_, &rect, sizeof(rect), nullptr)) {
+            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+            address_ = nullptr;
+        }
+    }
+    ~RectInProcess() {
+        if (address_)
+            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (process_)
+            CloseHandle(process_);
+    }
+    RectInProcess(const RectInProcess&) = delete;
+    RectInProcess& operator=(const RectInProcess&) = delete;
+
+    LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
+
+  private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+};
+
+// What Windows sends when the window is moved to a screen of another scale; Wine never sends it.
+void SendDpiChanged(const RunningProgram& program, int dpi, const RECT& suggested) {
+    const RectInProcess rect(program.ProcessId(), suggested);
+    ASSERT_NE(rect.Address(), 0) << "cannot write into the program, error " << GetLastError();
+    DWORD_PTR result = 0;
+    ASSERT_NE(SendMessageTimeoutW(program.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                                  rect.Address(), SMTO_NORMAL, kPatience, &result),
+              0)
+        << "the window does not answer";
+}
+
+// What the screen shows of the labels' text and of the banner.
+struct Look {
+    std::vector<LabelInk> labels;
+    Screenshot banner;
+};
+
+Look LookOf(const RunningProgram& program, int dpi) {
+    return {MeasureLabels(program, dpi), BannerShot(program)};
+}
+
+bool operator==(const Look& a, const Look& b) {
+    return a.labels == b.labels && SamePixels(a.banner, b.banner);
+}
+
+// The look of a window that has just started, once every part of it has been drawn.
+Look StartedLook(const RunningProgram& program, int dpi) {
+    RedrawWindow(program.Window(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    program.WaitIdle();
+    Sleep(200);
+    return LookOf(program, dpi);
+}
+
+// Moved to a screen of another scale and back, the window takes the rectangle it is offered, lays
+// itself out and draws itself exactly as it does when started at that scale.
+TEST_F(WindowTest, ADpiChangeWhileRunningLaysOutAndRedrawsAtTheNewScale) {
+    std::optional<Look> startedAt144;
+    {
+        const ScreenDpi screenDpi(144);
+        const RunningProgram program(game_.Path());
+        startedAt144 = StartedLook(program, 144);
+    }
+    const ScreenDpi screenDpi(96);
+    RunningProgram program(game_.Path());
+    const HWND window = program.Window();
+    const Look startedAt96 = StartedLook(program, 96);
+
+    // Wine draws the caption and frame at the system's DPI whatever the window's, so the rectangle
+    // offered keeps the frame the window has around the client area of the new scale.
+    RECT start;
+    GetWindowRect(window, &start);
+    RECT client;
+    GetClientRect(window, &client);
+    const SIZE frame{start.right - start.left - client.right,
+                     start.bottom - start.top - client.bottom};
+
+    struct Step {
+        int dpi;
+        POINT topLeft; // away from where the window was, and not centred
+        const Look& look;
+    };
+    const Step steps[] = {
+        {144, {40, 30}, *startedAt144},
+        {96, {start.left + 31, start.top + 17}, startedAt96},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE("moved to " + std::to_string(step.dpi) + " DPI");
+        const SIZE size = ClientSizeAt(step.dpi);
+        const RECT suggested{step.topLeft.x, step.topLeft.y, step.topLeft.x + size.cx + frame.cx,
+                             step.topLeft.y + size.cy + frame.cy};
+        ASSERT_NO_FATAL_FAILURE(SendDpiChanged(program, step.dpi, suggested));
+        program.WaitIdle();
+
+        RECT placed;
+        GetWindowRect(window, &placed);
+        EXPECT_TRUE(EqualRect(&placed, &suggested))
+            << "the window is at " << Describe(placed) << ", not " << Describe(suggested);
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, size.cx);
+        EXPECT_EQ(client.bottom, size.cy);
+        ExpectControlsPlaced(program, step.dpi);
+
+        // Nothing here asks for a redraw: the window must have asked for its own.
+        WaitUntil([&] { return LookOf(program, step.dpi) == step.look; }, kPatience);
+        const Look look = LookOf(program, step.dpi);
+        ExpectLabelsFit(look.labels, step.dpi);
+        EXPECT_EQ(look.labels, step.look.labels)
+            << "the labels' text is drawn as by a window started at this DPI";
+        ExpectBannerFills(look.banner);
+        EXPECT_TRUE(SamePixels(look.banner, step.look.banner))
+            << "the banner is drawn as by a window started at this DPI";
+    }
+    ExpectNoDialog(program);
+}
 
 TEST_F(WindowTest, LabelsHaveTheirColours) {
     RunningProgram program(game_.Path());
