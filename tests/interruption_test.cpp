@@ -1,0 +1,319 @@
+// A fault campaign: switches of large game files killed at moments spread over the whole switch
+// (before, during and after the copies and the renames), as a crash or a power cut would end the
+// program. After every kill each game file must be whole, old bytes or new bytes, or missing with
+// its old bytes beside it; the next click must then leave whole files of one option and nothing
+// else. The switching code runs in support/switch_runner.exe, which the test starts and kills.
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kKillsPerGroup = 30;
+constexpr DWORD kPatience = 60000;
+
+// A group of the window and its two options: each option's tree file for each game file.
+struct Group {
+    const char* name;
+    const char* options[2];
+    std::vector<const char*> targets;
+    std::vector<const char*> sources[2];
+};
+
+const Group kGroups[] = {
+    {"colour",
+     {"ColourDefault", "Colour16"},
+     {"models\\generic.txd"},
+     {{"Duzuruzo5\\Colour\\Default\\generic.txd"}, {"Duzuruzo5\\Colour\\16\\generic.txd"}}},
+    {"rain",
+     {"RainKeep", "RainRemove"},
+     {"models\\particle.txd", "data\\particle.cfg"},
+     {{"Duzuruzo5\\Rain_Litter\\Keep\\particle.txd", "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"},
+      {"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd",
+       "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}}},
+};
+
+// Bytes that differ from every other file's at every word, so that a cut-off or mixed copy
+// cannot pass for a whole one.
+std::string Pattern(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    uint32_t word = seed;
+    for (size_t i = 0; i < size; ++i) {
+        if (i % 4 == 0)
+            word = word * 1664525u + 1013904223u;
+        bytes[i] = static_cast<char>(word >> (8 * (i % 4)));
+    }
+    return bytes;
+}
+
+std::string HereDirectory() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.rfind('\\') + 1);
+}
+
+// A handle closed when it goes out of scope.
+class Handle {
+  public:
+    explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
+    ~Handle() { Close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE Get() const { return handle_; }
+    HANDLE* Put() {
+        Close();
+        return &handle_;
+    }
+    void Close() {
+        if (handle_ && handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+// One run of the switching code in a process of its own, started and loaded, waiting for Go().
+class Runner {
+  public:
+    explicit Runner(const char* option) {
+        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+        Handle childInput;
+        Handle childOutput;
+        if (!CreatePipe(childInput.Put(), input_.Put(), &inherit, 0) ||
+            !CreatePipe(output_.Put(), childOutput.Put(), &inherit, 0))
+            throw std::runtime_error("cannot make pipes");
+        // Only the child's ends are inherited.
+        SetHandleInformation(input_.Get(), HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(output_.Get(), HANDLE_FLAG_INHERIT, 0);
+
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = childInput.Get();
+        startup.hStdOutput = childOutput.Get();
+        startup.hStdError = childOutput.Get();
+        const std::string program = HereDirectory() + "switch_runner.exe";
+        std::string commandLine = "\"" + program + "\" " + option;
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                            CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
+            throw std::runtime_error("cannot start " + program);
+        *process_.Put() = started.hProcess;
+        CloseHandle(started.hThread);
+        childInput.Close();
+        childOutput.Close();
+        if (ReadUntil("ready").find("ready") == std::string::npos)
+            throw std::runtime_error("the runner did not start: " + printed_);
+    }
+    ~Runner() {
+        if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(process_.Get(), 1);
+            WaitForSingleObject(process_.Get(), kPatience);
+        }
+    }
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    void Go() {
+        DWORD written = 0;
+        WriteFile(input_.Get(), "\n", 1, &written, nullptr);
+    }
+
+    // Ends the switch the given time after Go(); returns whether it had already finished.
+    bool KillAfter(DWORD microseconds) {
+        const ULONGLONG deadline = Microseconds() + microseconds;
+        while (Microseconds() < deadline) {
+            if (deadline - Microseconds() > 2000)
+                Sleep(1);
+        }
+        const bool finished = WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0;
+        if (!finished)
+            TerminateProcess(process_.Get(), 1);
+        if (WaitForSingleObject(process_.Get(), kPatience) != WAIT_OBJECT_0)
+            throw std::runtime_error("a killed run did not end");
+        return finished;
+    }
+
+    // Waits for the switch to end; returns how long it took, or throws with what it printed.
+    ULONGLONG Finish() {
+        const std::string printed = ReadUntil("");
+        if (WaitForSingleObject(process_.Get(), kPatience) != WAIT_OBJECT_0)
+            throw std::runtime_error("a switch did not end in time: " + printed);
+        DWORD messages = 0;
+        GetExitCodeProcess(process_.Get(), &messages);
+        const size_t took = printed.rfind("took ");
+        if (messages != 0 || took == std::string::npos)
+            throw std::runtime_error("the switch showed a message: " + printed);
+        return std::stoull(printed.substr(took + 5));
+    }
+
+    static ULONGLONG Microseconds() {
+        LARGE_INTEGER now;
+        LARGE_INTEGER frequency;
+        QueryPerformanceCounter(&now);
+        QueryPerformanceFrequency(&frequency);
+        return static_cast<ULONGLONG>(now.QuadPart * 1000000 / frequency.QuadPart);
+    }
+
+  private:
+    // Reads what the runner prints until the text appears (or, for "", until it ends), within
+    // the time allowed.
+    const std::string& ReadUntil(const std::string& text) {
+        const ULONGLONG deadline = GetTickCount64() + kPatience;
+        while (GetTickCount64() < deadline &&
+               (text.empty() || printed_.find(text) == std::string::npos)) {
+            DWORD available = 0;
+            if (!PeekNamedPipe(output_.Get(), nullptr, 0, nullptr, &available, nullptr))
+                break; // the runner has ended and everything it printed has been read
+            if (available == 0) {
+                Sleep(1);
+                continue;
+            }
+            std::string chunk(available, '\0');
+            DWORD read = 0;
+            ReadFile(output_.Get(), chunk.data(), available, &read, nullptr);
+            printed_.append(chunk, 0, read);
+        }
+        return printed_;
+    }
+
+    Handle process_;
+    Handle input_;
+    Handle output_;
+    std::string printed_;
+};
+
+class InterruptionTest : public testing::Test {
+  protected:
+    InterruptionTest() {
+        const size_t sizes[][2] = {{24 << 20, 20 << 20}, {8 << 20, 6 << 20}};
+        const size_t configSizes[] = {64 << 10, 48 << 10};
+        uint32_t seed = 1;
+        for (size_t g = 0; g < std::size(kGroups); ++g) {
+            for (size_t option = 0; option < 2; ++option) {
+                for (size_t t = 0; t < kGroups[g].targets.size(); ++t) {
+                    const size_t size = t == 0 ? sizes[g][option] : configSizes[option];
+                    const std::string& bytes = bytes_[kGroups[g].sources[option][t]] =
+                        Pattern(size, seed++);
+                    WriteBytes(kGroups[g].sources[option][t], bytes);
+                    if (option == 0)
+                        WriteBytes(kGroups[g].targets[t], bytes);
+                }
+            }
+        }
+        WriteBytes("data\\pedgrp.dat", Pattern(4096, seed));
+    }
+
+    // Which option's bytes a file holds whole, or -1.
+    int OptionOf(const Group& group, size_t target, const std::optional<std::string>& bytes) {
+        for (int option = 0; option < 2; ++option) {
+            if (bytes && *bytes == bytes_[group.sources[option][target]])
+                return option;
+        }
+        return -1;
+    }
+
+    // Checks what a kill left of the group's files, and names the state, e.g.
+    // "models\generic.txd: 0, aside 1, partial copy".
+    std::string CheckWholeAfterKill(const Group& group) {
+        std::string state;
+        for (size_t t = 0; t < group.targets.size(); ++t) {
+            const std::string target = group.targets[t];
+            const auto inPlace = ReadBytes(target);
+            const auto aside = ReadBytes(target + ".duzuruz-aside");
+            const auto copy = ReadBytes(target + ".duzuruz-new");
+            const int placed = OptionOf(group, t, inPlace);
+            state += (t ? "; " : "") + target + ": " +
+                     (inPlace ? std::to_string(placed) : std::string("missing"));
+            if (inPlace)
+                EXPECT_GE(placed, 0) << target << " is not whole (" << inPlace->size() << " bytes)";
+            else
+                EXPECT_TRUE(aside) << target << " is missing and its old bytes are gone";
+            if (aside) {
+                EXPECT_GE(OptionOf(group, t, aside), 0) << "the file aside is not whole";
+                state += ", aside " + std::to_string(OptionOf(group, t, aside));
+            }
+            if (copy)
+                state += OptionOf(group, t, copy) >= 0 ? ", whole copy" : ", partial copy";
+        }
+        return state;
+    }
+
+    void ExpectSwitchedTo(const Group& group, int option) {
+        for (size_t t = 0; t < group.targets.size(); ++t)
+            EXPECT_EQ(OptionOf(group, t, ReadBytes(group.targets[t])), option)
+                << group.targets[t] << " after a whole click of " << group.options[option];
+        EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
+    }
+
+    TempFolder folder_;
+    std::map<std::string, std::string> bytes_;
+};
+
+TEST_F(InterruptionTest, KilledSwitchesNeverLeaveAPartialGameFile) {
+    // How long a switch itself takes here; the kills are spread over it and a little beyond.
+    ULONGLONG longest[std::size(kGroups)] = {};
+    for (size_t g = 0; g < std::size(kGroups); ++g) {
+        for (int option : {1, 0, 1, 0}) {
+            Runner runner(kGroups[g].options[option]);
+            runner.Go();
+            longest[g] = std::max(longest[g], runner.Finish());
+            ExpectSwitchedTo(kGroups[g], option);
+        }
+    }
+
+    std::map<std::string, int> states;
+    int inPlace[std::size(kGroups)] = {};
+    int kills = 0;
+    for (int k = 0; k < kKillsPerGroup; ++k) {
+        for (size_t g = 0; g < std::size(kGroups); ++g) {
+            const Group& group = kGroups[g];
+            const int option = 1 - inPlace[g];
+            const auto moment =
+                static_cast<DWORD>(longest[g] * 6 / 5 * (2 * k + 1) / (2 * kKillsPerGroup));
+            Runner cut(group.options[option]);
+            cut.Go();
+            const bool finished = cut.KillAfter(moment);
+            ++kills;
+            const std::string state = CheckWholeAfterKill(group);
+            ++states[std::string(group.name) + (finished ? " finished | " : " killed | ") + state];
+            if (HasFailure())
+                FAIL() << "after kill " << kills << " at " << moment << " us: " << state;
+
+            // The player clicks again.
+            Runner again(group.options[option]);
+            again.Go();
+            again.Finish();
+            ExpectSwitchedTo(group, option);
+            inPlace[g] = option;
+            if (HasFailure())
+                FAIL() << "the click after kill " << kills << " (" << state << ")";
+        }
+    }
+
+    int interrupted = 0;
+    std::cout << kills << " kills; a whole switch took up to " << longest[0] / 1000 << " ms ("
+              << kGroups[0].name << ") and " << longest[1] / 1000 << " ms (" << kGroups[1].name
+              << "); " << states.size() << " distinct states after a kill:\n";
+    for (const auto& [state, count] : states) {
+        std::cout << "  " << count << "  " << state << "\n";
+        interrupted +=
+            state.find("aside") != std::string::npos || state.find("copy") != std::string::npos;
+    }
+    RecordProperty("kills", kills);
+    RecordProperty("states", static_cast<int>(states.size()));
+    EXPECT_GT(interrupted, 0) << "no kill landed in the middle of a switch";
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+// Runs one option of the switching code in the current folder, as the program's click does, for
+// the interruption test, which kills it at chosen moments as a crash or a power cut would end the
+// program in the middle of a switch. So that a kill can be aimed at the switch itself rather than
+// at the process's start, it prints "ready" once loaded and waits for a line on its input before
+// it switches. Then it prints what it would have shown the player, a message to a line, and
+// "took <microseconds>". Usage: switch_runner OPTION; the exit code is the number of messages.
+
+#include "../../switching/option_actions.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+class PrintingReporter final : public Reporter {
+  public:
+    void Show(const std::wstring& text) override {
+        std::fwprintf(stdout, L"%ls\n", text.c_str());
+        ++shown;
+    }
+    int shown = 0;
+};
+
+struct Option {
+    const wchar_t* name;
+    void (*action)(Reporter&);
+};
+
+constexpr Option kOptions[] = {
+    {L"ColourDefault", ColourDefault}, {L"Colour16", Colour16}, {L"PedsDefault", PedsDefault},
+    {L"PedsPimps", PedsPimps},         {L"RainKeep", RainKeep}, {L"RainRemove", RainRemove},
+};
+
+long long Microseconds() {
+    LARGE_INTEGER now;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return now.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const Option* chosen = nullptr;
+    for (const Option& option : kOptions) {
+        if (argc == 2 && std::wcscmp(argv[1], option.name) == 0)
+            chosen = &option;
+    }
+    if (!chosen)
+        return 100;
+
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    char line[8];
+    if (!std::fgets(line, sizeof(line), stdin))
+        return 101;
+
+    PrintingReporter reporter;
+    const long long start = Microseconds();
+    chosen->action(reporter);
+    std::fwprintf(stdout, L"took %lld\n", Microseconds() - start);
+    std::fflush(stdout);
+    return reporter.shown;
+}
