@@ -24,26 +24,43 @@ endif()
 string(REGEX MATCHALL "\n[-dl][^\n]*" entries "${listing}")
 set(expected "-rwxr-xr-x duzuruz o5.exe" "-rw-r--r-- readme.txt")
 set(found "")
-set(times "")
 foreach(entry IN LISTS entries)
-    if(NOT entry MATCHES "^\n([-a-z]+) .* ([0-9]+\\.[0-9]+) (.+)$")
+    if(NOT entry MATCHES "^\n([-a-z]+) .* [0-9]+\\.[0-9]+ (.+)$")
         message(FATAL_ERROR "unexpected zipinfo line: ${entry}")
     endif()
-    list(APPEND found "${CMAKE_MATCH_1} ${CMAKE_MATCH_3}")
-    list(APPEND times "${CMAKE_MATCH_2}")
+    list(APPEND found "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
 endforeach()
 if(NOT found STREQUAL expected)
     message(FATAL_ERROR "the zip holds [${found}], not [${expected}]")
 endif()
 
+# Both stamps of each entry, the DOS one that Windows shows (in local time, so the zip must be
+# made in UTC) and the exact one in the extra field, carry the last commit's time.
 execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 --format=%ct
                 OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE no_git)
+function(readable_time epoch out)
+    set(ENV{SOURCE_DATE_EPOCH} ${epoch}) # string(TIMESTAMP) then gives that time
+    string(TIMESTAMP day "%d" UTC)
+    string(REGEX REPLACE "^0" "" day "${day}")
+    string(TIMESTAMP time "%Y %b ${day} %H:%M:%S" UTC)
+    set(${out} "${time}" PARENT_SCOPE)
+endfunction()
+
 if(NOT no_git)
-    set(ENV{SOURCE_DATE_EPOCH} ${commit_time}) # string(TIMESTAMP) then gives that time
-    string(TIMESTAMP stamp "%Y%m%d.%H%M%S" UTC)
+    readable_time(${commit_time} exact)
+    math(EXPR even "${commit_time} - ${commit_time} % 2") # DOS times count seconds in twos
+    readable_time(${even} dos)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0 zipinfo -v "${PACKAGE}"
+                    OUTPUT_VARIABLE details)
+    string(REGEX MATCHALL "file last modified on [^\n]*" times "${details}")
+    list(LENGTH times count)
+    if(NOT count EQUAL 6)
+        message(FATAL_ERROR "zipinfo shows ${count} time stamps, not three for each entry")
+    endif()
     foreach(time IN LISTS times)
-        if(NOT time STREQUAL stamp)
-            message(FATAL_ERROR "an entry is stamped ${time}, the last commit ${stamp}")
+        if(NOT time MATCHES "DOS date/time.: +${dos}$" AND
+           NOT time MATCHES "UT extra field modtime.: +${exact} (local|UTC)$")
+            message(FATAL_ERROR "${time}; the last commit was ${exact} UTC")
         endif()
     endforeach()
 endif()
