@@ -1,6 +1,7 @@
-# Builds the program twice, in two folders of different names, and checks that the two files are
-# the same bytes, that neither folder is named inside, and that the PE header carries the last
-# commit's time. Run with cmake -P; SOURCE_DIR, TOOLCHAIN and WORK_DIR are given with -D.
+# Builds the program and the player's zip twice, in two folders of different names, and checks
+# that the two programs and the two zips are the same bytes, that neither folder is named inside
+# the program, and that the PE header carries the last commit's time. Run with cmake -P;
+# SOURCE_DIR, TOOLCHAIN and WORK_DIR are given with -D.
 
 function(little_endian_word file offset out)
     file(READ "${file}" hex OFFSET ${offset} LIMIT 4 HEX)
@@ -11,6 +12,7 @@ endfunction()
 
 set(folders "${WORK_DIR}/first" "${WORK_DIR}/second build folder")
 set(hashes "")
+set(packages "")
 foreach(folder IN LISTS folders)
     file(REMOVE_RECURSE "${folder}")
     execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${folder}" -G Ninja
@@ -18,7 +20,7 @@ foreach(folder IN LISTS folders)
                             -DBUILD_TESTING=OFF
                     RESULT_VARIABLE failed OUTPUT_QUIET)
     if(NOT failed)
-        execute_process(COMMAND ${CMAKE_COMMAND} --build "${folder}" --target duzuruz
+        execute_process(COMMAND ${CMAKE_COMMAND} --build "${folder}" --target package
                         RESULT_VARIABLE failed OUTPUT_QUIET)
     endif()
     if(failed)
@@ -27,6 +29,9 @@ foreach(folder IN LISTS folders)
     set(program "${folder}/duzuruz o5.exe")
     file(SHA256 "${program}" hash)
     list(APPEND hashes ${hash})
+    file(GLOB package "${folder}/duzuruz-o5-*.zip")
+    file(SHA256 "${package}" package_hash)
+    list(APPEND packages ${package_hash})
     foreach(path IN ITEMS "${SOURCE_DIR}" "${folder}")
         file(STRINGS "${program}" found REGEX "${path}" LIMIT_COUNT 1)
         if(found)
@@ -40,6 +45,12 @@ list(GET hashes 1 second)
 if(NOT first STREQUAL second)
     message(FATAL_ERROR "two builds of one commit differ: ${first} and ${second}")
 endif()
+list(GET packages 0 first_package)
+list(GET packages 1 second_package)
+if(NOT first_package STREQUAL second_package)
+    message(FATAL_ERROR "two zips of one commit differ: ${first_package} and ${second_package}")
+endif()
+file(SIZE "${package}" package_size)
 
 execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 --format=%ct
                 OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE no_git)
@@ -51,5 +62,6 @@ if(NOT no_git)
         message(FATAL_ERROR "the PE time stamp is ${stamp}, the last commit's time ${commit_time}")
     endif()
 endif()
-message(STATUS "two builds are identical (${first}), stamped ${stamp}")
+message(STATUS "two builds are identical (${first}), stamped ${stamp}; "
+               "so are their zips (${package_size} bytes, ${first_package})")
 file(REMOVE_RECURSE ${folders})

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build git g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
-          binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb x11-utils imagemagick fonts-wine)
+          binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb x11-utils imagemagick fonts-wine
+          fakeroot unzip)
 
 need_i386=0
 dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1

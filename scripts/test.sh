@@ -9,6 +9,7 @@ source scripts/lib/wine-session.sh
 # The shipped program is the 32-bit one; it is always built, and its identity is always checked.
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
+cmake --build --preset win32 --target package # the player's zip, which the tests open
 shipped="$root/build/win32/duzuruz o5.exe"
 
 preset=$(wine_runnable_preset)
