@@ -3,6 +3,7 @@
 #include "../window/control_ids.h"
 #include "support/program_driver.h"
 #include "support/temp_folder.h"
+#include "support/wait_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace {
 
 // How long to wait for something the program should do. Generous, because a loaded machine can
-// be slow; a passing test never waits this long.
+// be slow; a passing test never waits this long. The driver's waits stretch it on a slow machine.
 constexpr DWORD kPatience = 20000;
 
 std::string Narrow(const std::wstring& text) {
@@ -206,7 +207,7 @@ TEST_P(LayoutTest, EveryControlSitsWhereItBelongsAndNothingIsClipped) {
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     program.WaitIdle();
-    Sleep(200);
+    Sleep(Scaled(200));
 
     // What is drawn: each label's text fits inside it, at the size of an 8-point font. The labels
     // stand 240 twips apart but are 255 high, so a label's top and bottom rows may show its
