@@ -32,16 +32,19 @@ mkdir -p /rw/upper /rw/work
 mount -t overlay overlay -o lowerdir=/host,upperdir=/rw/upper,workdir=/rw/work /newroot ||
     power_off "cannot lay the overlay"
 
-# The host's /proc, /dev, /tmp and /run show through the share; the guest needs its own.
+# The host's /proc, /dev and /run show through the share; the guest needs its own. /tmp stays
+# (the repository may be there), but the host's live X and Wine server sockets in it must not
+# be seen by the guest's own servers.
 mount -t proc proc /newroot/proc
 mount -t sysfs sysfs /newroot/sys
 mount -t devtmpfs devtmpfs /newroot/dev
-mkdir -p /newroot/dev/pts /newroot/dev/shm
+mkdir -p /newroot/dev/pts /newroot/dev/shm /newroot/tmp/.X11-unix /newroot/tmp/.wine-0
 mount -t devpts devpts /newroot/dev/pts
-for folder in /newroot/dev/shm /newroot/tmp /newroot/run; do
+for folder in /newroot/dev/shm /newroot/run /newroot/tmp/.X11-unix /newroot/tmp/.wine-0; do
     mount -t tmpfs tmpfs "$folder"
 done
-chmod 1777 /newroot/tmp /newroot/dev/shm
+chmod 1777 /newroot/dev/shm /newroot/tmp/.X11-unix
+chmod 700 /newroot/tmp/.wine-0
 mkdir -p /newroot/run/results
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=512000 results /newroot/run/results ||
     power_off "cannot mount the results share"
