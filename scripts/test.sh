@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test under Wine inside Xvfb. Installs what is missing first.
+# Where this machine's kernel runs no 32-bit code, the 64-bit build's tests run here first, then
+# the shipped 32-bit build's in an emulated machine (scripts/test-emulated.sh). A developer may
+# skip the emulated run with DUZURUZ_SKIP_EMULATED=1; CI (CI=true) never does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,10 +18,21 @@ shipped="$root/build/win32/duzuruz o5.exe"
 preset=$(wine_runnable_preset)
 if [ "$preset" = win64 ]; then
     echo "This machine cannot run 32-bit programs, so neither can Wine here: the tests run the" \
-         "64-bit build of the same sources and inspect the 32-bit program's file." >&2
+         "64-bit build of the same sources here, then the 32-bit build in an emulated machine." >&2
     cmake --preset win64 -DDUZURUZ_SHIPPED_EXE="$shipped" >/dev/null
     cmake --build --preset win64
 fi
 
 start_wine_session "$root/build/$preset/wineprefix" "$preset"
-ctest --preset "$preset" -j 2 "$@"
+status=0
+ctest --preset "$preset" -j 2 "$@" || status=$?
+stop_wine_session
+trap - EXIT
+[ "$preset" = win64 ] || exit "$status"
+
+if [ "${DUZURUZ_SKIP_EMULATED:-}" = 1 ] && [ "${CI:-}" != true ]; then
+    echo "DUZURUZ_SKIP_EMULATED=1: the 32-bit build's tests in the emulated machine are skipped." >&2
+    exit "$status"
+fi
+scripts/test-emulated.sh "$@" || status=$?
+exit "$status"

@@ -4,6 +4,7 @@
 #include "support/layout_checks.h"
 #include "support/program_driver.h"
 #include "support/temp_folder.h"
+#include "support/wait_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 namespace {
 
 // How long to wait for something the program should do. Generous, because a loaded machine can
-// be slow; a passing test never waits this long.
+// be slow; a passing test never waits this long. The driver's waits stretch it on a slow machine.
 constexpr DWORD kPatience = 20000;
 
 std::string Narrow(const std::wstring& text) {
@@ -135,7 +136,7 @@ TEST_P(LayoutTest, EveryControlSitsWhereItBelongsAndNothingIsClipped) {
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     program.WaitIdle();
-    Sleep(200);
+    Sleep(Scaled(200));
 
     // What is drawn: each label's text fits inside it, and the banner fills its place.
     ExpectLabelsFit(MeasureLabels(program, dpi), dpi);

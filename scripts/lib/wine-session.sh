@@ -15,6 +15,8 @@ wine_runnable_preset() {
 
 start_wine_session() { # prefix-folder preset [use-display]
     local prefix=$1 preset=$2 use_display=${3:-}
+    # The waits below stretch on a slow machine by the tests' factor (tests/support/wait_factor.h).
+    local factor=${DUZURUZ_WAIT_FACTOR:-1}
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$prefix
     if [ "$preset" = win32 ]; then
         export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
@@ -41,7 +43,7 @@ start_wine_session() { # prefix-folder preset [use-display]
     "$WINESERVER" -p
     if [ ! -f "$prefix/system.reg" ]; then
         echo "Creating the Wine prefix $prefix" >&2
-        timeout 300 "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
+        timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
         # A crash must fail a test, not wait for someone to close winedbg's dialog.
         "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
         # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
@@ -52,7 +54,7 @@ start_wine_session() { # prefix-folder preset [use-display]
     fi
     # Wine's background processes (services, the desktop) start with the first program and keep
     # its output open; started here, they never hold a test's output pipe open after it ends.
-    timeout 120 "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    timeout $((120 * factor)) "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 stop_wine_session() {

@@ -1,5 +1,7 @@
 #include "modal_watchdog.h"
 
+#include "wait_factor.h"
+
 namespace {
 
 std::wstring TextOf(HWND hwnd) {
@@ -7,7 +9,7 @@ std::wstring TextOf(HWND hwnd) {
     // WM_GETTEXT with a timeout: the window may belong to a thread that is busy.
     DWORD_PTR length = 0;
     SendMessageTimeoutW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer),
-                        SMTO_ABORTIFHUNG, 1000, &length);
+                        SMTO_ABORTIFHUNG, Scaled(1000), &length);
     return std::wstring(buffer, wcsnlen(buffer, std::size(buffer)));
 }
 
@@ -32,7 +34,7 @@ ModalWatchdog::ModalWatchdog(DWORD processId)
 
 ModalWatchdog::~ModalWatchdog() {
     SetEvent(stop_);
-    WaitForSingleObject(thread_, 10000);
+    WaitForSingleObject(thread_, Scaled(10000));
     CloseHandle(thread_);
     CloseHandle(stop_);
 }

@@ -1,7 +1,9 @@
 #include "program_driver.h"
 
 #include "../../window/control_ids.h"
+#include "wait_factor.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -30,7 +32,7 @@ HWND FindWindowOf(DWORD processId, const wchar_t* className) {
 
 void Send(INPUT* inputs, UINT count) {
     SendInput(count, inputs, sizeof(INPUT));
-    Sleep(30);
+    Sleep(Scaled(30));
 }
 
 } // namespace
@@ -42,7 +44,7 @@ std::wstring ProgramPath() {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
-    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    const ULONGLONG deadline = GetTickCount64() + Scaled(milliseconds);
     for (;;) {
         if (condition())
             return true;
@@ -65,7 +67,7 @@ RunningProgram::RunningProgram(const std::string& folder) {
         throw std::runtime_error("cannot start the program, error " +
                                  std::to_string(GetLastError()));
     processId_ = process_.dwProcessId;
-    WaitForInputIdle(process_.hProcess, 10000);
+    WaitForInputIdle(process_.hProcess, Scaled(10000));
     WaitUntil([&] { return (window_ = FindWindowOf(processId_, kMainWindowClass)) != nullptr; },
               15000);
     if (!window_)
@@ -77,7 +79,7 @@ RunningProgram::RunningProgram(const std::string& folder) {
 RunningProgram::~RunningProgram() {
     if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
         TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, 5000);
+        WaitForSingleObject(process_.hProcess, Scaled(5000));
     }
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
@@ -93,13 +95,13 @@ HWND RunningProgram::FocusedWindow() const {
 void RunningProgram::WaitIdle() const {
     // A message sent to the window returns once the window's thread has got to it.
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
-    WaitForInputIdle(process_.hProcess, 10000);
+    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, Scaled(10000), &result);
+    WaitForInputIdle(process_.hProcess, Scaled(10000));
 }
 
 DWORD RunningProgram::WaitForExit(DWORD milliseconds) {
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(process_.hProcess, Scaled(milliseconds)) == WAIT_OBJECT_0)
         GetExitCodeProcess(process_.hProcess, &code);
     return code;
 }
@@ -141,7 +143,21 @@ void ClickAt(POINT point) {
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    Send(inputs, 3);
+    // The move goes through the X server; on a slow machine a press sent with it can arrive
+    // before the pointer has moved and land on whatever was under it. So the press waits until
+    // the pointer is there (the scaling above may round by a pixel).
+    Send(inputs, 1);
+    const bool arrived = WaitUntil(
+        [&] {
+            POINT cursor{};
+            return GetCursorPos(&cursor) && std::abs(cursor.x - point.x) <= 1 &&
+                   std::abs(cursor.y - point.y) <= 1;
+        },
+        5000);
+    if (!arrived)
+        throw std::runtime_error("the mouse pointer did not reach (" + std::to_string(point.x) +
+                                 "," + std::to_string(point.y) + ")");
+    Send(inputs + 1, 2);
 }
 
 void ClickControl(HWND control) {
@@ -160,8 +176,8 @@ RECT RectInParent(HWND control) {
 std::wstring TextOf(HWND hwnd) {
     wchar_t buffer[512] = {};
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL, 5000,
-                        &length);
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                        Scaled(5000), &length);
     return buffer;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Drives the real program from outside, as a person would: starts it in a folder, finds its
 // window, types and clicks with real input, reads what is on the screen, and notices dialogs.
-// Every wait has a timeout.
+// Every wait has a timeout. Timeouts are given as an ordinary machine needs them; each wait
+// stretches its own by the wait factor (support/wait_factor.h).
 
 #include <windows.h>
 
@@ -63,5 +64,5 @@ class Screenshot {
     std::vector<DWORD> pixels_;
 };
 
-// Polls a condition until it holds or the time runs out.
+// Polls a condition until it holds or the time (stretched by the wait factor) runs out.
 bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);

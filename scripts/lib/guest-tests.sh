@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs inside the emulated machine (started by scripts/test-emulated.sh): the whole CTest suite of
+# the 32-bit build the host made, under the host's own 32-bit Wine. Everything it prints goes to
+# the serial console and to RESULTS/output.log, where the host shows it; the suite's exit code
+# goes to RESULTS/exit-code.
+set -uo pipefail
+results=$1
+shift
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+
+run_suite() { # ctest-argument...
+    echo "emulated machine: $(uname -r), $(nproc) processors, up $(cut -d' ' -f1 /proc/uptime) s"
+    source scripts/lib/wine-session.sh
+    preset=$(wine_runnable_preset)
+    if [ "$preset" != win32 ]; then
+        echo "32-bit Wine does not run in the emulated machine either." >&2
+        return 1
+    fi
+
+    # The host built everything just before and the guest sees the same files: nothing to build.
+    if ! ninja -C build/win32 -n | grep -q 'no work to do'; then
+        echo "The 32-bit build is not up to date in the emulated machine:" >&2
+        ninja -C build/win32 -n -d explain 2>&1 | head -20 >&2
+    fi
+
+    # The prefix is made here, as a 32-bit one; it lives in the guest's overlay and goes with it.
+    start_wine_session "$root/build/win32/wineprefix" win32
+    echo "emulated machine: Wine is ready, up $(cut -d' ' -f1 /proc/uptime) s"
+    # Two processors: the tests that share the screen run one at a time anyway (RUN_SERIAL).
+    ctest --preset win32 -j 2 "$@"
+}
+
+# The Wine session ends with run_suite's subshell, so nothing holds the pipe open after it.
+run_suite "$@" 2>&1 | tee -a "$results/output.log" >/dev/console
+echo "${PIPESTATUS[0]}" >"$results/exit-code"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs the whole CTest suite of the shipped 32-bit build inside a small emulated machine, for hosts
+# whose kernel runs no 32-bit code (scripts/test.sh calls it there after the native run). The
+# machine's kernel and initramfs are made once and kept in build/emulated; the guest's console
+# goes to build/emulated/console.log. Arguments go to ctest, as with scripts/test.sh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+source scripts/lib/emulated-machine.sh
+
+# The guest runs about ten times slower than this machine: every wait in the tests stretches by
+# this factor. (CTest's own limits per test left room enough: the slowest window test took 35 s
+# of its 120 there.)
+wait_factor=10
+# Booting (seconds), making a Wine prefix (1-4 minutes) and the suite (8-13 minutes on a loaded
+# 2-core machine), with room to spare.
+time_limit=1800
+
+cmake --preset win32 >/dev/null
+cmake --build --preset win32 >/dev/null
+machine="$root/build/emulated"
+make_emulated_machine "$machine"
+
+share="$machine/results"
+rm -rf "$share" && mkdir -p "$share"
+: >"$share/output.log"
+# The guest's /init runs this job, in the guest's view of the host's files.
+{
+    echo "export DUZURUZ_WAIT_FACTOR=$wait_factor"
+    printf 'exec %q /run/results' "$root/scripts/lib/guest-tests.sh"
+    printf ' %q' "$@"
+    echo
+} >"$share/job.sh"
+
+echo "Running the 32-bit build's tests in an emulated machine (a few minutes; the guest's console" \
+     "is in build/emulated/console.log)" >&2
+started=$SECONDS
+status=0
+run_emulated_machine "$machine" "$share" "$time_limit" || status=$?
+echo "The emulated machine ran for $((SECONDS - started)) s." >&2
+
+if [ "$status" -eq 124 ]; then
+    echo "The emulated machine did not finish within $time_limit s and was stopped." >&2
+elif [ "$status" -ne 0 ]; then
+    echo "QEMU failed with status $status." >&2
+fi
+if [ ! -s "$share/exit-code" ]; then
+    echo "The tests in the emulated machine did not finish. The end of its console:" >&2
+    tail -n 40 "$machine/console.log" >&2
+    exit 1
+fi
+exit "$(cat "$share/exit-code")"
