@@ -12,9 +12,9 @@ source scripts/lib/emulated-machine.sh
 # this factor. (CTest's own limits per test left room enough: the slowest window test took 35 s
 # of its 120 there.)
 wait_factor=10
-# Booting (seconds), making a Wine prefix (1-4 minutes) and the suite (8-13 minutes on a loaded
-# 2-core machine), with room to spare.
-time_limit=1800
+# Booting (seconds), making a Wine prefix (1-4 minutes) and the suite (10-20 minutes on a loaded
+# 2-core machine, the interruption test's sixty kills included), with room to spare.
+time_limit=2700
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 >/dev/null

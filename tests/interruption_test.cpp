@@ -5,6 +5,7 @@
 // else. The switching code runs in support/switch_runner.exe, which the test starts and kills.
 
 #include "support/temp_folder.h"
+#include "support/wait_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr int kKillsPerGroup = 30;
-constexpr DWORD kPatience = 60000;
+// How long a run may take before the test gives up on it, stretched on a slow machine.
+const DWORD kPatience = Scaled(60000);
 
 // A group of the window and its two options: each option's tree file for each game file.
 struct Group {

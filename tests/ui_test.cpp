@@ -190,7 +190,7 @@ void SendDpiChanged(const RunningProgram& program, int dpi, const RECT& suggeste
     ASSERT_NE(rect.Address(), 0) << "cannot write into the program, error " << GetLastError();
     DWORD_PTR result = 0;
     ASSERT_NE(SendMessageTimeoutW(program.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                                  rect.Address(), SMTO_NORMAL, kPatience, &result),
+                                  rect.Address(), SMTO_NORMAL, Scaled(kPatience), &result),
               0)
         << "the window does not answer";
 }
@@ -214,7 +214,7 @@ Look StartedLook(const RunningProgram& program, int dpi) {
     RedrawWindow(program.Window(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     program.WaitIdle();
-    Sleep(200);
+    Sleep(Scaled(200));
     return LookOf(program, dpi);
 }
 
