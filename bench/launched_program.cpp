@@ -43,34 +43,33 @@ struct WindowSearch {
 };
 
 // The visible top-level windows (owned ones included, as message boxes are) of one process.
+// Window enumeration callbacks are CALLBACK functions, which a lambda cannot be on 32-bit x86.
+BOOL CALLBACK CollectWindowOfProcess(HWND window, LPARAM parameter) {
+    auto& wanted = *reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == wanted.processId && IsWindowVisible(window) && ClassOf(window) == wanted.className)
+        wanted.found.push_back(window);
+    return TRUE;
+}
+
 std::vector<HWND> VisibleWindows(DWORD processId, const wchar_t* className) {
     WindowSearch search{processId, className, {}};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto& wanted = *reinterpret_cast<WindowSearch*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == wanted.processId && IsWindowVisible(window) &&
-                ClassOf(window) == wanted.className)
-                wanted.found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(CollectWindowOfProcess, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 // The caption and the texts of a dialog, as the player would read them.
+BOOL CALLBACK CollectChildText(HWND child, LPARAM parameter) {
+    auto& collected = *reinterpret_cast<std::wstring*>(parameter);
+    if (const std::wstring line = TextOf(child); !line.empty())
+        collected += L" " + line;
+    return TRUE;
+}
+
 std::wstring DialogText(HWND dialog) {
     std::wstring text = L"[" + TextOf(dialog) + L"]";
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM parameter) -> BOOL {
-            auto& collected = *reinterpret_cast<std::wstring*>(parameter);
-            if (const std::wstring line = TextOf(child); !line.empty())
-                collected += L" " + line;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
+    EnumChildWindows(dialog, CollectChildText, reinterpret_cast<LPARAM>(&text));
     return text;
 }
 
@@ -211,7 +210,7 @@ void LaunchedProgram::Close() {
         throw BenchError(name_ + L" ended with exit code " + std::to_wstring(exitCode) + L".");
 }
 
-void LaunchedProgram::RunWatched(DWORD (*work)(void*), void* data, double limitSeconds,
+void LaunchedProgram::RunWatched(LPTHREAD_START_ROUTINE work, void* data, double limitSeconds,
                                  const wchar_t* during) {
     Handle thread(CreateThread(nullptr, 0, work, data, 0, nullptr));
     if (!thread)

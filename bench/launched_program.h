@@ -39,7 +39,8 @@ class LaunchedProgram {
   private:
     // Runs work, which waits on the program, on a thread of its own, while this one watches the
     // program: a message box, the program's end or the time limit ends the run.
-    void RunWatched(DWORD (*work)(void*), void* data, double limitSeconds, const wchar_t* during);
+    void RunWatched(LPTHREAD_START_ROUTINE work, void* data, double limitSeconds,
+                    const wchar_t* during);
     // Throws if the program shows a message box (the text is the error) or has ended. A dialog
     // that is not the program's own (the shell's progress window) may come and go; it counts
     // once it has stayed up for a second.

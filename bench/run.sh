@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the program, the benchmark and its yardstick, fills a throw-away game folder and runs the
-# benchmark in one Wine session. Usage: bench/run.sh [counted pairs per figure, default 11]
+# benchmark in one Wine session.
+# Usage: bench/run.sh [counted pairs per judged figure, default 11] [pairs per size in the growth
+# table, default 5]
 # The exit status is 0 when every bar is met, 1 when one is missed, 2 when a run went wrong.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-11}
+growth_runs=${2:-5}
 # shellcheck source-path=SCRIPTDIR source=../scripts/lib/wine-session.sh
 source "$root/scripts/lib/wine-session.sh"
 
@@ -62,14 +65,16 @@ windows_path() {
     timeout 120 "$WINELOADER" winepath -w "$1" | tr -d '\r'
 }
 
+echo "Load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
 echo "Machine: $(nproc) CPUs,$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2-), $(uname -sr)," \
     "$("$WINELOADER" --version), $preset build under $WINELOADER"
 status=0
-timeout 540 "$WINELOADER" "$out/bench-$preset/duzuruz-bench.exe" \
+timeout 1200 "$WINELOADER" "$out/bench-$preset/duzuruz-bench.exe" \
     --program "$(windows_path "$out/program-$preset/duzuruz o5.exe")" \
     --empty "$(windows_path "$out/bench-$preset/empty-window.exe")" \
     --probe "$(windows_path "$out/bench-$preset/startup-probe.exe")" \
     --shipped "$(windows_path "$out/program-win32/duzuruz o5.exe")" \
     --game "$(windows_path "$game")" \
-    --runs "$runs" | tr -d '\r' || status=$?
+    --runs "$runs" --growth-runs "$growth_runs" | tr -d '\r' || status=$?
+echo "Load after the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
 exit "$status"

@@ -16,6 +16,16 @@ UINT WindowDpi(HWND hwnd) {
         if (const UINT dpi = getDpiForWindow(hwnd))
             return dpi;
     }
+    return SystemDpi();
+}
+
+UINT SystemDpi() {
+    using GetDpiForSystemFn = UINT(WINAPI*)();
+    static const auto getDpiForSystem = UserFunction<GetDpiForSystemFn>("GetDpiForSystem");
+    if (getDpiForSystem) {
+        if (const UINT dpi = getDpiForSystem())
+            return dpi;
+    }
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);

@@ -13,4 +13,6 @@ inline int FontHeight(int points, UINT dpi) {
 }
 
 UINT WindowDpi(HWND hwnd);
+// The DPI of the primary screen, the one a new window most likely gets.
+UINT SystemDpi();
 RECT WindowRectForClient(int width, int height, DWORD style, DWORD exStyle, UINT dpi);

@@ -1,0 +1,50 @@
+// A click on an option, against CopyFileW over the same game files.
+
+#include "figures.h"
+
+#include "../window/control_ids.h"
+
+double MeasureClick(const Options& options, LaunchedProgram& program, const OptionCase& option) {
+    Say("%s: %s.\nA click until the window answers again, against CopyFileW(source, game file, "
+        "FALSE)\nover the game file(s) in place. Before each side the other option is clicked, "
+        "untimed,\nso that both find the game file(s) holding the other option's bytes.\n",
+        option.figure.c_str(), SizesText(option.files).c_str());
+    Say("  %-4s %11s %12s %7s\n", "run", "program ms", "CopyFileW ms", "ratio");
+    const auto reset = [&] {
+        program.Click(option.resetId);
+        ExpectSwitched(option.resetFiles);
+    };
+    std::vector<double> ratios;
+    std::vector<double> clicks;
+    double clicked = 0;
+    double copied = 0;
+    Alternate(
+        options.runs,
+        [&] {
+            reset();
+            clicked = program.Click(option.controlId);
+            ExpectSwitched(option.files);
+        },
+        [&] {
+            reset();
+            copied = CopyOverGameFiles(option.files);
+        },
+        [&](int run, bool programFirst) {
+            clicks.push_back(clicked);
+            ratios.push_back(clicked / copied);
+            Say("  %-4d %11.2f %12.2f %7.3f   %s first\n", run + 1, clicked * 1000, copied * 1000,
+                ratios.back(), programFirst ? "program" : "CopyFileW");
+        });
+    JudgeRatio(option.figure, ratios, option.bar);
+    return SpreadOf(clicks).median;
+}
+
+double MeasureFrameClick(const Options& options, LaunchedProgram& program) {
+    std::vector<double> clicks;
+    for (int run = -1; run < options.runs; ++run) {
+        const double seconds = program.Click(IDC_FRAME3);
+        if (run >= 0)
+            clicks.push_back(seconds);
+    }
+    return SpreadOf(clicks).median;
+}

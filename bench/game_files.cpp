@@ -1,0 +1,147 @@
+#include "game_files.h"
+
+#include "files.h"
+#include "handles.h"
+#include "measure.h"
+
+#include "../window/control_ids.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+namespace {
+
+// The names the switching gives a game file's new copy and the replaced file while it works.
+constexpr wchar_t kCopySuffix[] = L".duzuruz-new";
+constexpr wchar_t kAsideSuffix[] = L".duzuruz-aside";
+
+struct Copy {
+    std::wstring source;
+    std::wstring target;
+};
+
+// A name that does not exist yet, in the folder of the game file: the same kind of place.
+std::wstring FreshName(const char* gameFile) {
+    static int serial = 0;
+    std::wstring path = Wide(gameFile);
+    const size_t slash = path.find_last_of(L'\\');
+    const size_t dot = path.find_last_of(L'.');
+    const std::wstring extension =
+        dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash) ? path.substr(dot)
+                                                                                  : L"";
+    return path.substr(0, slash + 1) + L"duzuruz-bench-" + std::to_wstring(++serial) + extension;
+}
+
+std::vector<Copy> FreshCopies(const std::vector<FilePair>& files) {
+    std::vector<Copy> copies;
+    for (const FilePair& file : files) {
+        copies.push_back({Wide(file.SourceFile), FreshName(file.DestinationFile)});
+        ExpectMissing(copies.back().target, L"a copy is timed into a fresh file.");
+    }
+    return copies;
+}
+
+void ExpectCopiedAndRemove(const std::vector<Copy>& copies) {
+    for (const Copy& copy : copies) {
+        ExpectSameContents(copy.target, copy.source);
+        RemoveFile(copy.target);
+    }
+}
+
+} // namespace
+
+std::vector<OptionCase> OptionCases() {
+    return {
+        {"Click \"16 Colours (FPS+)\"",
+         IDC_COLOUR16,
+         {{"Duzuruzo5\\Colour\\16\\generic.txd", "models\\generic.txd"}},
+         IDC_COLOUR_DEFAULT,
+         {{"Duzuruzo5\\Colour\\Default\\generic.txd", "models\\generic.txd"}},
+         1.20},
+        {"Click rain \"Remove (FPS+)\"",
+         IDC_RAIN_REMOVE,
+         {{"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "models\\particle.txd"},
+          {"Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg", "data\\particle.cfg"}},
+         IDC_RAIN_KEEP,
+         {{"Duzuruzo5\\Rain_Litter\\Keep\\particle.txd", "models\\particle.txd"},
+          {"Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg", "data\\particle.cfg"}},
+         1.50},
+    };
+}
+
+std::string SizesText(const std::vector<FilePair>& files) {
+    std::string text;
+    for (const FilePair& file : files) {
+        char line[160];
+        const double size = static_cast<double>(FileSize(Wide(file.SourceFile)));
+        const bool large = size >= kMiB;
+        std::snprintf(line, sizeof(line), "%s%.1f %s %s", text.empty() ? "" : " + ",
+                      large ? size / kMiB : size / 1024, large ? "MiB" : "KiB",
+                      file.DestinationFile);
+        text += line;
+    }
+    return text;
+}
+
+void ExpectSwitched(const std::vector<FilePair>& files) {
+    for (const FilePair& file : files) {
+        const std::wstring target = Wide(file.DestinationFile);
+        ExpectSameContents(target, Wide(file.SourceFile));
+        ExpectMissing(target + kCopySuffix, L"the switch should have put its copy in place.");
+        ExpectMissing(target + kAsideSuffix, L"the replaced file should have been deleted.");
+    }
+}
+
+double CopyOverGameFiles(const std::vector<FilePair>& files) {
+    std::vector<Copy> copies;
+    for (const FilePair& file : files) {
+        copies.push_back({Wide(file.SourceFile), Wide(file.DestinationFile)});
+        if (!Exists(copies.back().target))
+            throw BenchError(L"\"" + copies.back().target +
+                             L"\" is missing: the yardstick copies over the game file.");
+    }
+    const double start = Now();
+    for (const Copy& copy : copies) {
+        if (!CopyFileW(copy.source.c_str(), copy.target.c_str(), FALSE))
+            throw BenchError(LastErrorText(L"CopyFileW over " + copy.target));
+    }
+    const double seconds = Now() - start;
+    for (const Copy& copy : copies)
+        ExpectSameContents(copy.target, copy.source);
+    return seconds;
+}
+
+double CopyToFreshNames(const std::vector<FilePair>& files) {
+    const std::vector<Copy> copies = FreshCopies(files);
+    const double start = Now();
+    for (const Copy& copy : copies) {
+        if (!CopyFileW(copy.source.c_str(), copy.target.c_str(), TRUE))
+            throw BenchError(LastErrorText(L"CopyFileW to " + copy.target));
+    }
+    const double seconds = Now() - start;
+    ExpectCopiedAndRemove(copies);
+    return seconds;
+}
+
+double ShellCopyToFreshNames(const std::vector<FilePair>& files) {
+    const std::vector<Copy> copies = FreshCopies(files);
+    std::vector<std::string> lists;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        lists.push_back(std::string(files[i].SourceFile) + '\0' + '\0');
+        lists.push_back(Narrow(copies[i].target) + '\0' + '\0');
+    }
+    const double start = Now();
+    for (size_t i = 0; i < copies.size(); ++i) {
+        SHFILEOPSTRUCTA request{};
+        request.wFunc = FO_COPY;
+        request.pFrom = lists[2 * i].c_str();
+        request.pTo = lists[2 * i + 1].c_str();
+        request.fFlags = FOF_ALLOWUNDO;
+        if (const int result = SHFileOperationA(&request); result != 0)
+            throw BenchError(L"SHFileOperationA failed with " + std::to_wstring(result));
+    }
+    const double seconds = Now() - start;
+    ExpectCopiedAndRemove(copies);
+    return seconds;
+}

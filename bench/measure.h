@@ -1,0 +1,54 @@
+#pragma once
+// What every figure shares: the run's options, pairs whose sides alternate, medians, and the
+// verdicts that the summary prints.
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+inline constexpr double kMiB = 1024.0 * 1024.0;
+
+struct Options {
+    std::wstring program; // the program run here
+    std::wstring empty;   // the empty-window yardstick
+    std::wstring probe;   // the start-up probe
+    std::wstring shipped; // the shipped program, whose size is judged (it need not run here)
+    std::wstring game;    // the game folder filled by bench/run.sh
+    int runs = 11;        // counted pairs per judged figure
+    int growthRuns = 5;   // counted pairs per size in the growth table
+};
+
+Options ParseOptions(int argc, wchar_t** argv);
+
+std::string Narrow(const std::wstring& text);
+std::wstring Wide(const char* text);
+
+struct Spread {
+    double median;
+    double min;
+    double max;
+};
+
+Spread SpreadOf(std::vector<double> values);
+
+// Runs the two sides of each pair in turn, the program's side first in even runs and second in
+// odd ones, after one warm-up pair that is not counted (it brings code and files into the
+// caches). afterPair sees each counted pair.
+void Alternate(int runs, const std::function<void()>& programSide,
+               const std::function<void()>& yardstickSide,
+               const std::function<void(int run, bool programFirst)>& afterPair);
+
+// Prints a ratio figure and records its verdict: the median of the per-pair ratios against the bar.
+void JudgeRatio(const std::string& figure, const std::vector<double>& ratios, double bar);
+
+// Records a verdict worked out by the caller (the size, which is no ratio).
+void RecordVerdict(const std::string& figure, const std::string& measured, const std::string& bar,
+                   bool pass);
+
+// Prints every verdict; returns whether all were met.
+bool PrintSummary();
+
+// printf, flushed at once, so that a long run shows its progress.
+void Say(const char* format, ...);
