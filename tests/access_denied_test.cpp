@@ -106,8 +106,8 @@ TEST_P(AccessDeniedTest, IsReportedWithTheAdministratorHintAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Denied, AccessDeniedTest, testing::ValuesIn(kDenied),
-                         [](const testing::TestParamInfo<DeniedCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<DeniedCase>& denied) {
+                             return std::string(denied.param.name);
                          });
 
 std::wstring DialogText(HWND dialog) {
