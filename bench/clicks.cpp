@@ -4,22 +4,16 @@
 
 #include "../window/control_ids.h"
 
-double MeasureClick(const Options& options, LaunchedProgram& program, const OptionCase& option) {
-    Say("%s: %s.\nA click until the window answers again, against CopyFileW(source, game file, "
-        "FALSE)\nover the game file(s) in place. Before each side the other option is clicked, "
-        "untimed,\nso that both find the game file(s) holding the other option's bytes.\n",
-        option.figure.c_str(), SizesText(option.files).c_str());
-    Say("  %-4s %11s %12s %7s\n", "run", "program ms", "CopyFileW ms", "ratio");
+void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase& option,
+                           const PairSeen& seen) {
     const auto reset = [&] {
         program.Click(option.resetId);
         ExpectSwitched(option.resetFiles);
     };
-    std::vector<double> ratios;
-    std::vector<double> clicks;
     double clicked = 0;
     double copied = 0;
     Alternate(
-        options.runs,
+        runs,
         [&] {
             reset();
             clicked = program.Click(option.controlId);
@@ -29,12 +23,25 @@ double MeasureClick(const Options& options, LaunchedProgram& program, const Opti
             reset();
             copied = CopyOverGameFiles(option.files);
         },
-        [&](int run, bool programFirst) {
-            clicks.push_back(clicked);
-            ratios.push_back(clicked / copied);
-            Say("  %-4d %11.2f %12.2f %7.3f   %s first\n", run + 1, clicked * 1000, copied * 1000,
-                ratios.back(), programFirst ? "program" : "CopyFileW");
-        });
+        [&](int run, bool programFirst) { seen(run, programFirst, clicked, copied); });
+}
+
+double MeasureClick(const Options& options, LaunchedProgram& program, const OptionCase& option) {
+    Say("%s: %s.\nA click until the window answers again, against CopyFileW(source, game file, "
+        "FALSE)\nover the game file(s) in place. Before each side the other option is clicked, "
+        "untimed,\nso that both find the game file(s) holding the other option's bytes.\n",
+        option.figure.c_str(), SizesText(option.files).c_str());
+    Say("  %-4s %11s %12s %7s\n", "run", "program ms", "CopyFileW ms", "ratio");
+    std::vector<double> ratios;
+    std::vector<double> clicks;
+    AlternateClickAndCopy(options.runs, program, option,
+                          [&](int run, bool programFirst, double clicked, double copied) {
+                              clicks.push_back(clicked);
+                              ratios.push_back(clicked / copied);
+                              Say("  %-4d %11.2f %12.2f %7.3f   %s first\n", run + 1,
+                                  clicked * 1000, copied * 1000, ratios.back(),
+                                  programFirst ? "program" : "CopyFileW");
+                          });
     JudgeRatio(option.figure, ratios, option.bar);
     return SpreadOf(clicks).median;
 }

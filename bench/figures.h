@@ -6,6 +6,8 @@
 #include "launched_program.h"
 #include "measure.h"
 
+#include <functional>
+
 // The window class of the empty-window yardstick (bench/empty_window.cpp).
 inline constexpr wchar_t kEmptyWindowClass[] = L"DuzuruzBenchEmptyWindow";
 
@@ -16,6 +18,15 @@ struct StartMedians {
 
 // Judged: start until the window is idle, and the peak working set, against the empty window.
 StartMedians MeasureStart(const Options& options);
+
+// Each counted pair of a click and its yardstick: the run, which side went first, and the two
+// times in seconds.
+using PairSeen = std::function<void(int run, bool programFirst, double clicked, double copied)>;
+
+// Pairs of a click of the option and CopyFileW over its game files, the sides alternating; before
+// each side the other option is clicked, untimed, so that both find the other option's bytes.
+void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase& option,
+                           const PairSeen& seen);
 
 // Judged: one click, against CopyFileW over the game files. Returns the clicks' median seconds.
 double MeasureClick(const Options& options, LaunchedProgram& program, const OptionCase& option);

@@ -63,28 +63,12 @@ void MeasureGrowth(const Options& options, LaunchedProgram& program) {
         std::vector<double> clicks;
         std::vector<double> copies;
         std::vector<double> ratios;
-        double clicked = 0;
-        double copied = 0;
-        const auto reset = [&] {
-            program.Click(option.resetId);
-            ExpectSwitched(option.resetFiles);
-        };
-        Alternate(
-            sizeMiB <= kCheapSizeMiB ? options.runs : options.growthRuns,
-            [&] {
-                reset();
-                clicked = program.Click(option.controlId);
-                ExpectSwitched(option.files);
-            },
-            [&] {
-                reset();
-                copied = CopyOverGameFiles(option.files);
-            },
-            [&](int, bool) {
-                clicks.push_back(clicked);
-                copies.push_back(copied);
-                ratios.push_back(clicked / copied);
-            });
+        AlternateClickAndCopy(sizeMiB <= kCheapSizeMiB ? options.runs : options.growthRuns, program,
+                              option, [&](int, bool, double clicked, double copied) {
+                                  clicks.push_back(clicked);
+                                  copies.push_back(copied);
+                                  ratios.push_back(clicked / copied);
+                              });
         const double click = SpreadOf(clicks).median;
         const double copy = SpreadOf(copies).median;
         const Spread ratio = SpreadOf(ratios);
