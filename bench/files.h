@@ -32,16 +32,16 @@ inline void RemoveFile(const std::wstring& path) {
 // Throws unless the two files hold the same bytes.
 inline void ExpectSameContents(const std::wstring& copy, const std::wstring& original) {
     const auto open = [](const std::wstring& path) {
-        Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!file)
             throw BenchError(LastErrorText(L"Opening " + path));
         return file;
     };
     if (FileSize(copy) != FileSize(original))
         throw BenchError(L"\"" + copy + L"\" and \"" + original + L"\" differ in size.");
-    const Handle a = open(copy);
-    const Handle b = open(original);
+    const KernelHandle a = open(copy);
+    const KernelHandle b = open(original);
     constexpr DWORD kChunk = 1 << 20;
     std::string bufferA(kChunk, '\0');
     std::string bufferB(kChunk, '\0');

@@ -19,8 +19,8 @@ constexpr int kCheapSizeMiB = 16;
 // Writes the file with bytes no file system or cache can shortcut, different for each seed, and
 // puts it on disk, so that the kernel does not write it out in the middle of the runs.
 void WriteFileOfNoise(const std::wstring& path, int sizeMiB, std::uint64_t seed) {
-    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         throw BenchError(LastErrorText(L"Creating " + path));
     std::vector<std::uint64_t> chunk(static_cast<size_t>(kMiB) / sizeof(std::uint64_t));

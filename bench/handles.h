@@ -1,41 +1,13 @@
 #pragma once
-// Owners for the kernel handles the benchmark opens, and the error it stops with.
+// The benchmark's kernel handles are owned by the program's KernelHandle; here is the error it
+// stops with, and its clock.
+
+#include "../window/gdi_handles.h"
 
 #include <windows.h>
 
 #include <stdexcept>
 #include <string>
-#include <utility>
-
-// A handle from CreateFile, CreateProcess, CreateThread and the like, closed once.
-class Handle {
-  public:
-    Handle() = default;
-    // CreateFile reports failure as INVALID_HANDLE_VALUE, the others as null; both mean "none".
-    explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    ~Handle() { Reset(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-
-    HANDLE Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    void Reset() {
-        if (handle_)
-            CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-  private:
-    HANDLE handle_ = nullptr;
-};
 
 // Anything that makes a figure untrustworthy ends the run with this; the message says what.
 class BenchError : public std::runtime_error {

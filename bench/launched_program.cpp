@@ -136,8 +136,8 @@ LaunchedProgram::LaunchedProgram(const std::wstring& program, const std::wstring
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &created))
         throw BenchError(LastErrorText(L"Starting " + program));
-    process_ = Handle(created.hProcess);
-    Handle thread(created.hThread);
+    process_ = KernelHandle(created.hProcess);
+    KernelHandle thread(created.hThread);
     processId_ = created.dwProcessId;
 
     for (;;) {
@@ -212,7 +212,7 @@ void LaunchedProgram::Close() {
 
 void LaunchedProgram::RunWatched(LPTHREAD_START_ROUTINE work, void* data, double limitSeconds,
                                  const wchar_t* during) {
-    Handle thread(CreateThread(nullptr, 0, work, data, 0, nullptr));
+    KernelHandle thread(CreateThread(nullptr, 0, work, data, 0, nullptr));
     if (!thread)
         throw BenchError(LastErrorText(L"CreateThread"));
     const double started = Now();

@@ -48,7 +48,7 @@ class LaunchedProgram {
     [[noreturn]] void Fail(const std::wstring& message);
 
     std::wstring name_;
-    Handle process_;
+    KernelHandle process_;
     DWORD processId_ = 0;
     HWND window_ = nullptr;
     double startSeconds_ = 0;

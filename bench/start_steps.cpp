@@ -16,8 +16,8 @@ std::vector<std::pair<std::string, double>> RunProbe(const Options& options) {
     HANDLE writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16))
         throw BenchError(LastErrorText(L"CreatePipe"));
-    const Handle reader(readEnd);
-    Handle writer(writeEnd);
+    const KernelHandle reader(readEnd);
+    KernelHandle writer(writeEnd);
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
     std::wstring commandLine =
@@ -31,8 +31,8 @@ std::vector<std::pair<std::string, double>> RunProbe(const Options& options) {
     if (!CreateProcessW(options.probe.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                         CREATE_NO_WINDOW, nullptr, options.game.c_str(), &startup, &created))
         throw BenchError(LastErrorText(L"Starting " + options.probe));
-    const Handle process(created.hProcess);
-    const Handle thread(created.hThread);
+    const KernelHandle process(created.hProcess);
+    const KernelHandle thread(created.hThread);
     writer.Reset(); // the pipe ends when the probe ends
     // The probe's few lines fit in the pipe, so it never waits for this side to read.
     if (WaitForSingleObject(process.Get(), 60000) != WAIT_OBJECT_0) {

@@ -4,6 +4,7 @@
 // its old bytes beside it; the next click must then leave whole files of one option and nothing
 // else. The switching code runs in support/switch_runner.exe, which the test starts and kills.
 
+#include "../window/gdi_handles.h"
 #include "support/temp_folder.h"
 #include "support/wait_factor.h"
 
@@ -63,38 +64,19 @@ std::string HereDirectory() {
     return folder.substr(0, folder.rfind('\\') + 1);
 }
 
-// A handle closed when it goes out of scope.
-class Handle {
-  public:
-    explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~Handle() { Close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return handle_; }
-    HANDLE* Put() {
-        Close();
-        return &handle_;
-    }
-    void Close() {
-        if (handle_ && handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-  private:
-    HANDLE handle_;
-};
-
 // One run of the switching code in a process of its own, started and loaded, waiting for Go().
 class Runner {
   public:
     explicit Runner(const char* option) {
         SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-        Handle childInput;
-        Handle childOutput;
-        if (!CreatePipe(childInput.Put(), input_.Put(), &inherit, 0) ||
-            !CreatePipe(output_.Put(), childOutput.Put(), &inherit, 0))
+        HANDLE ends[4] = {};
+        if (!CreatePipe(&ends[0], &ends[1], &inherit, 0) ||
+            !CreatePipe(&ends[2], &ends[3], &inherit, 0))
             throw std::runtime_error("cannot make pipes");
+        KernelHandle childInput(ends[0]);
+        input_ = KernelHandle(ends[1]);
+        output_ = KernelHandle(ends[2]);
+        KernelHandle childOutput(ends[3]);
         // Only the child's ends are inherited.
         SetHandleInformation(input_.Get(), HANDLE_FLAG_INHERIT, 0);
         SetHandleInformation(output_.Get(), HANDLE_FLAG_INHERIT, 0);
@@ -111,10 +93,10 @@ class Runner {
         if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                             CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
             throw std::runtime_error("cannot start " + program);
-        *process_.Put() = started.hProcess;
+        process_ = KernelHandle(started.hProcess);
         CloseHandle(started.hThread);
-        childInput.Close();
-        childOutput.Close();
+        childInput.Reset();
+        childOutput.Reset();
         if (ReadUntil("ready").find("ready") == std::string::npos)
             throw std::runtime_error("the runner did not start: " + printed_);
     }
@@ -190,9 +172,9 @@ class Runner {
         return printed_;
     }
 
-    Handle process_;
-    Handle input_;
-    Handle output_;
+    KernelHandle process_;
+    KernelHandle input_;
+    KernelHandle output_;
     std::string printed_;
 };
 

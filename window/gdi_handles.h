@@ -32,18 +32,32 @@ template <typename Handle> class GdiObject {
     Handle handle_ = nullptr;
 };
 
-// A kernel handle (a thread, here), closed once.
+// A kernel handle (a thread, a process, a file, a pipe), closed once.
 class KernelHandle {
   public:
     KernelHandle() = default;
-    explicit KernelHandle(HANDLE handle) : handle_(handle) {}
-    ~KernelHandle() {
-        if (handle_)
-            CloseHandle(handle_);
-    }
+    // CreateFile reports failure as INVALID_HANDLE_VALUE, the others as null; both mean "none".
+    explicit KernelHandle(HANDLE handle)
+        : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    ~KernelHandle() { Reset(); }
     KernelHandle(const KernelHandle&) = delete;
     KernelHandle& operator=(const KernelHandle&) = delete;
+    KernelHandle(KernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    KernelHandle& operator=(KernelHandle&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+
     HANDLE Get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    void Reset() {
+        if (handle_)
+            CloseHandle(handle_);
+        handle_ = nullptr;
+    }
 
   private:
     HANDLE handle_ = nullptr;
