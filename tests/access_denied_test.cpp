@@ -110,15 +110,6 @@ INSTANTIATE_TEST_SUITE_P(Denied, AccessDeniedTest, testing::ValuesIn(kDenied),
                              return std::string(denied.param.name);
                          });
 
-std::wstring DialogText(HWND dialog) {
-    std::wstring text;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) == L"Static")
-            text += TextOf(child);
-    }
-    return text;
-}
-
 TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
     if (const std::string why = Enter("folder-window"); !why.empty())
         GTEST_SKIP() << why;

@@ -68,16 +68,6 @@ class WindowTest : public testing::Test {
         }
     }
 
-    static std::wstring DialogText(HWND dialog) {
-        std::wstring text;
-        for (HWND child = GetWindow(dialog, GW_CHILD); child;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            if (ClassOf(child) == L"Static")
-                text += TextOf(child);
-        }
-        return text;
-    }
-
     GameFolder game_;
 };
 

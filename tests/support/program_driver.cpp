@@ -181,6 +181,15 @@ std::wstring TextOf(HWND hwnd) {
     return buffer;
 }
 
+std::wstring DialogText(HWND dialog) {
+    std::wstring text;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == L"Static")
+            text += TextOf(child);
+    }
+    return text;
+}
+
 std::wstring ClassOf(HWND hwnd) {
     wchar_t buffer[256] = {};
     GetClassNameW(hwnd, buffer, 256);

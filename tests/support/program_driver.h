@@ -48,6 +48,8 @@ void ClickControl(HWND control);
 // A control's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND control);
 std::wstring TextOf(HWND hwnd);
+// The text of a message box: its static controls' texts, one after the other.
+std::wstring DialogText(HWND dialog);
 std::wstring ClassOf(HWND hwnd);
 
 // A copy of what the screen shows inside a window's rectangle.
