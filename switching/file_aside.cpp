@@ -6,6 +6,12 @@ DWORD LastErrorIfFailed(BOOL succeeded) {
     return succeeded ? ERROR_SUCCESS : GetLastError();
 }
 
+// Every rename of a switch is on the disk before the call returns, so that a later step (the
+// deletion of the old bytes above all) can never reach the disk before it.
+BOOL Rename(const std::string& from, const std::string& to, DWORD flags = 0) {
+    return MoveFileExA(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH);
+}
+
 } // namespace
 
 std::string NewCopyName(const std::string& target) {
@@ -73,18 +79,28 @@ AsideResult MoveAside(const std::string& target) {
         result.readOnly = true;
         return result;
     }
-    result.error = LastErrorIfFailed(MoveFileExA(target.c_str(), AsideName(target).c_str(), 0));
+    result.error = LastErrorIfFailed(Rename(target, AsideName(target)));
     result.moved = result.error == ERROR_SUCCESS;
     return result;
 }
 
+DWORD FlushNewCopy(const std::string& target) {
+    // FlushFileBuffers needs a handle that may write.
+    const HANDLE copy = CreateFileA(NewCopyName(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (copy == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    const DWORD error = LastErrorIfFailed(FlushFileBuffers(copy));
+    CloseHandle(copy);
+    return error;
+}
+
 DWORD PutNewCopyInPlace(const std::string& target) {
-    return LastErrorIfFailed(MoveFileExA(NewCopyName(target).c_str(), target.c_str(), 0));
+    return LastErrorIfFailed(Rename(NewCopyName(target), target));
 }
 
 DWORD PutBack(const std::string& target, bool wasMoved) {
     if (!wasMoved)
         return RemoveFile(target);
-    return LastErrorIfFailed(
-        MoveFileExA(AsideName(target).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING));
+    return LastErrorIfFailed(Rename(AsideName(target), target, MOVEFILE_REPLACE_EXISTING));
 }

@@ -37,6 +37,11 @@ struct AsideResult {
 
 AsideResult MoveAside(const std::string& target);
 
+// Writes the new copy's bytes through to the disk. Until they are there, a power cut can leave a
+// renamed copy at its full size with nothing in it, after the old bytes were deleted: file
+// systems keep names and sizes safe in their journal, but not always the data.
+DWORD FlushNewCopy(const std::string& target);
+
 // Puts the new copy in the game file's place, which MoveAside has emptied.
 DWORD PutNewCopyInPlace(const std::string& target);
 

@@ -126,6 +126,12 @@ bool CopyBeside(const FilePair& pair, Reporter& reporter) {
                       L"\". Nothing was changed.\n\n" + SystemErrorText(error));
         return false;
     }
+    if (const DWORD error = FlushNewCopy(target)) {
+        RemoveFile(copy);
+        reporter.Show(L"Could not write the new copy of \"" + Widen(target) +
+                      L"\" to the disk. Nothing was changed.\n\n" + SystemErrorText(error));
+        return false;
+    }
     return true;
 }
 
