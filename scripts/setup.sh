@@ -23,9 +23,8 @@ install_missing cmake ninja-build git g++-mingw-w64-i686-win32 g++-mingw-w64-x86
     binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb x11-utils imagemagick fonts-wine \
     fakeroot unzip
 
-# Where the kernel runs no 32-bit code, the 32-bit build's tests run in an emulated machine: QEMU
-# boots Debian's kernel (fetched into the build folder by scripts/lib/emulated-machine.sh) with an
-# initramfs made from busybox.
-if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    install_missing qemu-system-x86 busybox-static
-fi
+# An emulated machine (QEMU booting Debian's kernel, fetched into the build folder by
+# scripts/lib/emulated-machine.sh, with an initramfs made from busybox) runs the power-cut test
+# everywhere, and the 32-bit build's tests where the kernel runs no 32-bit code. Its disks are
+# ext4 images made with e2fsprogs.
+install_missing qemu-system-x86 busybox-static e2fsprogs

@@ -3,19 +3,24 @@
 # the guest mounts the host's / read-only over virtio-9p, so the host's Wine, Xvfb, fonts and
 # build are used as they are, with the guest kernel running the 32-bit code.
 
-# The modules the guest's /init needs, which busybox's insmod loads without resolving anything.
-emulated_machine_modules=(virtio_pci 9pnet_virtio 9p overlay)
+# The modules the guest's /init needs, which busybox's insmod loads without resolving anything;
+# disks (virtio_blk, ext4, which asks for crc32c at mount) hold the kept Wine prefix and the
+# power-cut test's game folders.
+emulated_machine_modules=(virtio_pci 9pnet_virtio 9p overlay virtio_blk ext4 crc32c_generic)
 
 # Makes DIR/vmlinuz and DIR/initramfs.gz, unless they are there already and the guest's /init is
 # not newer than the initramfs.
 make_emulated_machine() { # dir
     local dir=$1 init
     init="$(dirname "${BASH_SOURCE[0]}")/guest-init.sh"
+    local recipe="${emulated_machine_modules[*]}"
     [ -f "$dir/vmlinuz" ] && [ -f "$dir/initramfs.gz" ] && [ ! "$init" -nt "$dir/initramfs.gz" ] &&
-        return 0
+        [ "$(cat "$dir/modules.list" 2>/dev/null)" = "$recipe" ] && return 0
     echo "Making the emulated machine's kernel and initramfs in $dir" >&2
     mkdir -p "$dir"
-    [ -f "$dir/vmlinuz" ] && [ -d "$dir/modules" ] || fetch_guest_kernel "$dir"
+    [ -f "$dir/vmlinuz" ] && [ "$(cat "$dir/modules.list" 2>/dev/null)" = "$recipe" ] ||
+        fetch_guest_kernel "$dir"
+    echo "$recipe" >"$dir/modules.list"
 
     # The initramfs: busybox, the modules (numbered in the order they load) and /init.
     local root="$dir/initramfs"
@@ -81,11 +86,12 @@ guest_module_order() { # modules-folder module...
 }
 
 # Boots the machine with SHARE as its writable results folder and waits for it to power off, for
-# at most LIMIT seconds. The serial console (kernel and guest output) goes to DIR/console.log;
-# what the guest writes to SHARE/output.log is shown as it comes. Ends QEMU on a timeout and when
-# the calling script ends, so that nothing is left running.
-run_emulated_machine() { # dir share limit
+# at most LIMIT seconds; further arguments go to QEMU (disks, say). The serial console (kernel and
+# guest output) goes to DIR/console.log; what the guest writes to SHARE/output.log is shown as it
+# comes. Ends QEMU on a timeout and when the calling script ends, so that nothing is left running.
+run_emulated_machine() { # dir share limit [qemu-argument...]
     local dir=$1 share=$2 limit=$3
+    shift 3
     # -cpu max,-smap: with SMAP emulated, the return from a 32-bit system call faults and every
     # 32-bit program crashes the guest kernel. No KVM here: QEMU's own translator (TCG).
     timeout --kill-after=10 "$limit" qemu-system-x86_64 \
@@ -95,7 +101,7 @@ run_emulated_machine() { # dir share limit
         -kernel "$dir/vmlinuz" -initrd "$dir/initramfs.gz" \
         -append "console=ttyS0 panic=1 loglevel=5" \
         -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
-        -virtfs "local,path=$share,mount_tag=results,security_model=none" &
+        -virtfs "local,path=$share,mount_tag=results,security_model=none" "$@" &
     EMULATED_MACHINE_PID=$!
     trap stop_emulated_machine EXIT
     trap 'stop_emulated_machine; exit 130' INT TERM
@@ -110,4 +116,49 @@ stop_emulated_machine() {
     [ -n "${EMULATED_MACHINE_PID:-}" ] && kill "$EMULATED_MACHINE_PID" 2>/dev/null &&
         wait "$EMULATED_MACHINE_PID" 2>/dev/null
     return 0
+}
+
+# QEMU's arguments for a virtio disk from a raw image, which the guest finds by its serial
+# (/sys/block/vd*/serial). Options such as cache=writeback or snapshot=on go to the drive.
+emulated_disk() { # image serial [drive-option,...]
+    echo "-drive file=$1,format=raw,if=none,id=$2${3:+,$3} -device virtio-blk-pci,drive=$2,serial=$2"
+}
+
+# A 32-bit Wine prefix made once in the emulated machine and kept on a disk image, DIR/prefix.img,
+# so that a boot need not spend a minute in wineboot: attach it with snapshot=on and serial
+# "prefix", and each boot gets it as it was made. It is made again when Wine or this recipe
+# changes. Prints the image's path.
+make_emulated_prefix_image() { # dir
+    local dir=$1 image=$1/prefix.img recipe
+    # The recipe: Wine's version, this function and the session script that makes the prefix.
+    recipe="$(/usr/lib/wine/wine64 --version) $({ declare -f make_emulated_prefix_image
+        cat "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"; } | sha256sum | cut -c1-16)"
+    if [ ! -f "$image" ] || [ "$(cat "$image.recipe" 2>/dev/null)" != "$recipe" ]; then
+        echo "Making a 32-bit Wine prefix in the emulated machine, kept in $image" >&2
+        local share=$dir/prefix-job root
+        root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+        rm -rf "$share" "$image" && mkdir -p "$share"
+        : >"$share/output.log"
+        truncate -s 2G "$image.new"
+        mkfs.ext4 -q -F -L prefix "$image.new"
+        cat >"$share/job.sh" <<JOB
+set -e
+mkdir -p /run/prefix
+for block in /sys/block/vd*; do
+    [ "\$(cat "\$block/serial" 2>/dev/null)" = prefix ] && mount -t ext4 "/dev/\${block##*/}" /run/prefix
+done
+export DUZURUZ_WAIT_FACTOR=10
+source "$root/scripts/lib/wine-session.sh"
+start_wine_session /run/prefix/wineprefix win32
+stop_wine_session
+sleep 1
+umount /run/prefix
+echo made >/run/results/made
+JOB
+        run_emulated_machine "$dir" "$share" 900 $(emulated_disk "$image.new" prefix) >&2 || true
+        [ -f "$share/made" ] || { echo "Could not make the Wine prefix; see $dir/console.log" >&2; return 1; }
+        mv "$image.new" "$image"
+        echo "$recipe" >"$image.recipe"
+    fi
+    echo "$image"
 }

@@ -31,7 +31,8 @@ run_suite() { # ctest-argument...
     # A failed test is run once more here, and only here: once in three runs of the suite the
     # emulated machine kept a test's output open for minutes after the test had passed (its
     # "PASSED" printed), and CTest counted that as a timeout. The second try must pass on its own.
-    ctest --preset win32 -j 2 --repeat until-pass:2 "$@"
+    # Tests labelled "host" boot an emulated machine of their own: the host runs them.
+    ctest --preset win32 -j 2 --repeat until-pass:2 -LE host "$@"
 }
 
 # The Wine session ends with run_suite's subshell, so nothing holds the pipe open after it.

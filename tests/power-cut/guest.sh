@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Runs inside the emulated machine of tests/power-cut/run.sh, as the job of one boot.
+#   guest.sh cut RESULTS RUNNER PREFIX:  switches every game disk, then cuts the power
+#   guest.sh check RESULTS RUNNER PREFIX: lists every file of every game disk as the next start of
+#                                        the computer finds it, clicks again, lists them again
+# The game disks are the virtio disks whose serial is "game-<n>"; RESULTS/plan lists each disk's
+# number, option and when it is switched ("after": to the end, one after another, seconds before
+# the cut; or "during": begun a given number of seconds before the cut, all such at once).
+# Everything this prints goes to RESULTS/guest.log, which the host shows.
+set -uo pipefail
+mode=$1
+results=$2
+runner=$3
+prefix=$4
+root=$(cd "$(dirname "$0")/../.." && pwd)
+exec >>"$results/guest.log" 2>&1
+
+now() { date +%s.%N; }
+say() { echo "guest $(cut -d' ' -f1 /proc/uptime) s: $*"; }
+sleep_until() { # seconds-since-the-epoch
+    sleep "$(awk -v t="$1" -v n="$(now)" 'BEGIN { s = t - n; printf "%.3f", (s > 0 ? s : 0) }')"
+}
+
+# Mounted as a file system that journals names but not data would be, with nothing written to the
+# disk but what a program flushes itself: no early allocation when a file is renamed over another
+# or truncated (noauto_da_alloc), names in the journal within a second (commit=1), and none of the
+# kernel's own background writing.
+echo 0 >/proc/sys/vm/dirty_writeback_centisecs
+echo 8640000 >/proc/sys/vm/dirty_expire_centisecs
+echo 90 >/proc/sys/vm/dirty_ratio
+echo 80 >/proc/sys/vm/dirty_background_ratio
+
+# Wine's prefix, made once by run.sh, is a disk of its own that QEMU gives each boot afresh.
+mkdir -p /run/games /run/prefix
+for block in /sys/block/vd*; do
+    serial=$(cat "$block/serial" 2>/dev/null)
+    case $serial in
+    game-*) folder=/run/games/${serial#game-} options=noauto_da_alloc,commit=1 ;;
+    prefix) folder=/run/prefix options=defaults ;;
+    *) continue ;;
+    esac
+    mkdir -p "$folder"
+    mount -t ext4 -o "$options" "/dev/${block##*/}" "$folder" || say "cannot mount $serial"
+done
+export DUZURUZ_WAIT_FACTOR=10
+source "$root/scripts/lib/wine-session.sh"
+start_wine_session "/run/prefix/$prefix" win32
+say "Wine is ready"
+
+# One click of the program's switching code in the game folder of disk N, to its end.
+click() { # disk option
+    (cd "/run/games/$1" && echo | "$WINELOADER" "$runner" "$2" | tr -d '\r')
+}
+
+list_files() { # file
+    (cd /run/games && find . -type f -print0 | sort -z | xargs -0r sha256sum) >"$1"
+}
+
+if [ "$mode" = check ]; then
+    list_files "$results/after-cut"
+    # Each disk is a game folder of its own, so their clicks may run side by side.
+    clicks=()
+    while read -r disk option _; do
+        say "disk $disk: the next click of $option"
+        (click "$disk" "$option" >"$results/click-$disk.txt"; echo "$?" >"$results/click-$disk.status") &
+        clicks+=($!)
+    done <"$results/plan"
+    wait "${clicks[@]}" # not Xvfb, which runs on
+    list_files "$results/after-click"
+    stop_wine_session
+    umount /run/games/* /run/prefix
+    exit 0
+fi
+
+# mode cut. The switches that end seconds before the cut, one after another.
+while read -r disk option when _; do
+    [ "$when" = after ] || continue
+    say "disk $disk: switching to $option"
+    click "$disk" "$option" >"$results/switch-$disk.txt"
+    echo "$(now)" >"$results/switch-$disk.ended"
+done <"$results/plan"
+
+# The switches cut in the middle: each runner is started and loaded first ("ready"), then all are
+# told to go at once, and the power goes the longest of their delays later.
+declare -A delay=()
+longest=0
+exec {notes}>"$results/during.started"
+while read -r disk option when seconds; do
+    [ "$when" = during ] || continue
+    mkfifo "/run/go-$disk"
+    # Straight to the file: a filter in between would hold back "ready" in its buffer.
+    (cd "/run/games/$disk" && "$WINELOADER" "$runner" "$option" <"/run/go-$disk" \
+        >"$results/switch-$disk.txt") &
+    exec {go}>"/run/go-$disk"
+    eval "go_$disk=$go"
+    delay[$disk]=$seconds
+    longest=$(awk -v a="$longest" -v b="$seconds" 'BEGIN { print (b > a ? b : a) }')
+done <"$results/plan"
+for disk in "${!delay[@]}"; do
+    for _ in $(seq 600); do grep -q ready "$results/switch-$disk.txt" 2>/dev/null && break; sleep 0.1; done
+done
+# The switches that ended must be seconds behind the cut, so that the journal holds their renames
+# (commit=1) while their data is wherever the program put it.
+last_ended=$(cat "$results"/switch-*.ended 2>/dev/null | sort -n | tail -n 1)
+[ -z "$last_ended" ] || sleep_until "$(awk -v e="$last_ended" -v l="$longest" 'BEGIN { print e + 3 - l }')"
+
+# Each switch is told to go its delay before the cut, the longest first.
+started=$(now)
+for disk in $(for d in "${!delay[@]}"; do echo "${delay[$d]} $d"; done | sort -rn | cut -d' ' -f2); do
+    wait_until=$(awk -v s="$started" -v l="$longest" -v d="${delay[$disk]}" 'BEGIN { print s + l - d }')
+    sleep_until "$wait_until"
+    go="go_$disk"
+    echo >&"${!go}"
+    echo "$disk $(now)" >&"$notes"
+done
+cut_at=$(awk -v s="$started" -v l="$longest" 'BEGIN { print s + l }')
+sleep_until "$cut_at"
+echo "$(now)" >"$results/cut"
+say "cutting the power"
+echo b >/proc/sysrq-trigger
