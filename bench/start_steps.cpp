@@ -98,9 +98,8 @@ void BreakDownStart(const Options& options, const StartMedians& start) {
         Say("  %8.2f  %s\n", median * 1000, names[i].c_str());
     }
     Say("  %8.2f  their sum, one after the other\n"
-        "In the program the imaging component is started and the banner decoded on a thread of\n"
-        "their own, begun first thing, while the window and its controls are made; they add to\n"
-        "the start only where they outlast that. The rest of the difference is the window's\n"
-        "controls, fonts, layout, icon and painting.\n\n",
+        "In the program, too, they come one after the other before the window is shown (the\n"
+        "banner is decoded as the window applies its DPI). The rest of the difference is the\n"
+        "window's controls, fonts, layout, icon and painting.\n\n",
         sum * 1000);
 }

@@ -1,8 +1,9 @@
-// Times, in a fresh process, the start-up steps the program takes and an empty window does not,
-// in the order the program takes them: loading the system DLLs it imports beyond the empty
-// window's, the COM apartment, the imaging component and the banner's decoding, and the version 6
-// common controls its manifest asks for. This process starts with the DLLs the empty window has,
-// so each step costs here what it costs the program. Prints one "<ms>\t<step>" line per step.
+// Times, in a fresh process, the start-up steps the program takes and an empty window does not:
+// loading the system DLLs it imports beyond the empty window's, the COM apartment, the imaging
+// component and the banner's decoding, and the version 6 common controls its manifest asks for
+// (which the loader sets up for the program before its code runs; timed last here). This process
+// starts with the DLLs the empty window has, so each step costs here what it costs the program.
+// Prints one "<ms>\t<step>" line per step.
 //
 //   startup-probe <program.exe> <empty-window.exe>
 

@@ -7,18 +7,6 @@ template <typename Function> Function UserFunction(const char* name) {
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
-} // namespace
-
-UINT WindowDpi(HWND hwnd) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
-    if (getDpiForWindow) {
-        if (const UINT dpi = getDpiForWindow(hwnd))
-            return dpi;
-    }
-    return SystemDpi();
-}
-
 UINT SystemDpi() {
     using GetDpiForSystemFn = UINT(WINAPI*)();
     static const auto getDpiForSystem = UserFunction<GetDpiForSystemFn>("GetDpiForSystem");
@@ -30,6 +18,18 @@ UINT SystemDpi() {
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+} // namespace
+
+UINT WindowDpi(HWND hwnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = UserFunction<GetDpiForWindowFn>("GetDpiForWindow");
+    if (getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(hwnd))
+            return dpi;
+    }
+    return SystemDpi();
 }
 
 RECT WindowRectForClient(int width, int height, DWORD style, DWORD exStyle, UINT dpi) {

@@ -12,7 +12,6 @@ inline int FontHeight(int points, UINT dpi) {
     return -MulDiv(points, static_cast<int>(dpi), 72);
 }
 
+// The window's DPI; where the system cannot say, the primary screen's.
 UINT WindowDpi(HWND hwnd);
-// The DPI of the primary screen, the one a new window most likely gets.
-UINT SystemDpi();
 RECT WindowRectForClient(int width, int height, DWORD style, DWORD exStyle, UINT dpi);

@@ -1,9 +1,7 @@
 // Start-up: the program reads nothing (no command line, settings or registry) and works on the
 // files of the folder it is started in.
 
-#include "banner.h"
 #include "com_apartment.h"
-#include "dpi.h"
 #include "fatal_error.h"
 #include "main_window.h"
 
@@ -24,10 +22,8 @@ void LoadDllsFromSystemFolderOnly() {
 }
 
 int Run(HINSTANCE instance, int showCommand) {
-    // First, so that the banner is decoded while the window and its controls are made.
-    EarlyBanner banner(instance, SystemDpi());
     const ComApartment com;
-    const HWND window = CreateMainWindow(instance, showCommand, banner);
+    const HWND window = CreateMainWindow(instance, showCommand);
     if (!window)
         ReportFatal(GetLastError());
 

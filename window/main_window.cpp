@@ -2,6 +2,7 @@
 
 #include "../resources/resource_ids.h"
 #include "app_identity.h"
+#include "banner.h"
 #include "dpi.h"
 #include "fatal_error.h"
 #include "layout.h"
@@ -27,7 +28,6 @@ struct Form1 {
     UINT dpi = 96;
     GdiObject<HFONT> font;
     GdiObject<HBITMAP> banner;
-    EarlyBanner* earlyBanner = nullptr; // decoded for earlyBanner->Dpi(), taken at the first paint
     HWND focus = nullptr; // the button to give the focus back to when the window is reactivated
 };
 
@@ -40,10 +40,7 @@ void ApplyDpi(Form1& form, UINT dpi) {
     form.font = GdiObject<HFONT>(CreateFontW(
         FontHeight(kFontPoints, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg"));
-    if (!form.earlyBanner || form.earlyBanner->Dpi() != dpi) {
-        form.earlyBanner = nullptr;
-        form.banner = LoadBanner(form.instance, dpi);
-    }
+    form.banner = LoadBanner(form.instance, dpi);
     LayOut(form.hwnd, dpi, form.font.Get());
 }
 
@@ -69,7 +66,6 @@ bool OnCreate(HWND hwnd, const CREATESTRUCTW& create) {
         return false;
     form->hwnd = hwnd;
     form->instance = create.hInstance;
-    form->earlyBanner = static_cast<EarlyBanner*>(create.lpCreateParams);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     CreateControls(hwnd, create.hInstance);
     const UINT dpi = WindowDpi(hwnd);
@@ -118,10 +114,6 @@ LRESULT OnColourStatic(HWND hwnd, HDC dc, HWND child) {
 void OnDrawItem(Form1& form, const DRAWITEMSTRUCT& item) {
     if (item.CtlID != IDC_IMAGE1)
         return;
-    if (form.earlyBanner) {
-        form.banner = form.earlyBanner->Take();
-        form.earlyBanner = nullptr;
-    }
     if (!form.banner.Get())
         return;
     BITMAP size{};
@@ -189,7 +181,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 
-HWND CreateMainWindow(HINSTANCE instance, int showCommand, EarlyBanner& banner) {
+HWND CreateMainWindow(HINSTANCE instance, int showCommand) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = WindowProc;
@@ -205,7 +197,7 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand, EarlyBanner& banner) 
         return nullptr;
 
     const HWND hwnd = CreateWindowExW(kExStyle, kMainWindowClass, kCaption, kStyle, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, &banner);
+                                      CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, nullptr);
     if (!hwnd)
         return nullptr;
     ShowWindow(hwnd, showCommand);
