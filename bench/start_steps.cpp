@@ -2,7 +2,10 @@
 
 #include "figures.h"
 
-#include "handles.h"
+#include "bench_error.h"
+
+#include "../platform/handles.h"
+#include "../switching/error_text.h"
 
 #include <cstdlib>
 #include <utility>
@@ -47,7 +50,7 @@ std::vector<std::pair<std::string, double>> RunProbe(const Options& options) {
     DWORD exitCode = 0;
     GetExitCodeProcess(process.Get(), &exitCode);
     if (exitCode != 0)
-        throw BenchError(L"The start-up probe failed: " + Wide(output.c_str()));
+        throw BenchError(L"The start-up probe failed: " + Widen(output));
 
     std::vector<std::pair<std::string, double>> steps;
     size_t begin = 0;

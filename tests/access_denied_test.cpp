@@ -3,6 +3,8 @@
 // support/denied-games.sh, run by CTest before these tests, which marks a game file or the
 // "models" folder immutable; Wine then refuses to change them with ERROR_ACCESS_DENIED.
 
+#include "../platform/text.h"
+#include "../platform/window_reading.h"
 #include "../switching/option_actions.h"
 #include "../window/control_ids.h"
 #include "support/modal_watchdog.h"
@@ -17,10 +19,6 @@
 namespace {
 
 constexpr DWORD kPatience = 20000;
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
 
 std::string DeniedGames() {
     char path[MAX_PATH] = {};
@@ -119,8 +117,8 @@ TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
 
     const HWND dialog = program.WaitForDialog(kPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
-    EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
-    const std::wstring text = DialogText(dialog);
+    EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
+    const std::wstring text = MessageBoxText(dialog);
     EXPECT_NE(text.find(L"\"models\\generic.txd\""), std::wstring::npos) << Narrow(text);
     EXPECT_NE(text.find(L"administrator"), std::wstring::npos) << Narrow(text);
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);

@@ -4,7 +4,8 @@
 // its old bytes beside it; the next click must then leave whole files of one option and nothing
 // else. The switching code runs in support/switch_runner.exe, which the test starts and kills.
 
-#include "../window/gdi_handles.h"
+#include "../platform/clock.h"
+#include "../platform/handles.h"
 #include "support/temp_folder.h"
 #include "support/wait_factor.h"
 
@@ -94,7 +95,7 @@ class Runner {
                             CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
             throw std::runtime_error("cannot start " + program);
         process_ = KernelHandle(started.hProcess);
-        CloseHandle(started.hThread);
+        const KernelHandle thread(started.hThread);
         childInput.Reset();
         childOutput.Reset();
         if (ReadUntil("ready").find("ready") == std::string::npos)
@@ -116,9 +117,9 @@ class Runner {
 
     // Ends the switch the given time after Go(); returns whether it had already finished.
     bool KillAfter(DWORD microseconds) {
-        const ULONGLONG deadline = Microseconds() + microseconds;
-        while (Microseconds() < deadline) {
-            if (deadline - Microseconds() > 2000)
+        const double deadline = Now() + microseconds / 1e6;
+        while (Now() < deadline) {
+            if (deadline - Now() > 0.002)
                 Sleep(1);
         }
         const bool finished = WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0;
@@ -140,14 +141,6 @@ class Runner {
         if (messages != 0 || took == std::string::npos)
             throw std::runtime_error("the switch showed a message: " + printed);
         return std::stoull(printed.substr(took + 5));
-    }
-
-    static ULONGLONG Microseconds() {
-        LARGE_INTEGER now;
-        LARGE_INTEGER frequency;
-        QueryPerformanceCounter(&now);
-        QueryPerformanceFrequency(&frequency);
-        return static_cast<ULONGLONG>(now.QuadPart * 1000000 / frequency.QuadPart);
     }
 
   private:

@@ -1,5 +1,8 @@
 // The real program under Wine, driven through its window as a person would use it.
 
+#include "../platform/handles.h"
+#include "../platform/text.h"
+#include "../platform/window_reading.h"
 #include "../window/control_ids.h"
 #include "support/layout_checks.h"
 #include "support/program_driver.h"
@@ -17,10 +20,6 @@ namespace {
 // How long to wait for something the program should do. Generous, because a loaded machine can
 // be slow; a passing test never waits this long. The driver's waits stretch it on a slow machine.
 constexpr DWORD kPatience = 20000;
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
 
 // Waits until a game file holds what the given tree file held when the folder was made.
 bool WaitForCopy(const std::string& target, const std::string& source) {
@@ -62,8 +61,7 @@ class WindowTest : public testing::Test {
     // A dialog that the test did not expect fails it with the dialog's text.
     void ExpectNoDialog(RunningProgram& program, DWORD milliseconds = 300) {
         if (const HWND dialog = program.WaitForDialog(milliseconds)) {
-            ADD_FAILURE() << "unexpected dialog: " << Narrow(TextOf(dialog)) << " | "
-                          << Narrow(DialogText(dialog));
+            ADD_FAILURE() << "unexpected dialog: " << Narrow(WindowTexts(dialog));
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         }
     }
@@ -79,7 +77,7 @@ TEST_P(LayoutTest, EveryControlSitsWhereItBelongsAndNothingIsClipped) {
     RunningProgram program(game_.Path());
     const HWND window = program.Window();
 
-    EXPECT_EQ(TextOf(window), L"Duzuruz o5");
+    EXPECT_EQ(WindowText(window), L"Duzuruz o5");
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -151,18 +149,17 @@ class RectInProcess {
         : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId)) {
         if (!process_)
             return;
-        address_ = VirtualAllocEx(process_, nullptr, sizeof(rect), MEM_COMMIT | MEM_RESERVE,
+        address_ = VirtualAllocEx(process_.Get(), nullptr, sizeof(rect), MEM_COMMIT | MEM_RESERVE,
                                   PAGE_READWRITE);
-        if (address_ && !WriteProcessMemory(process_, address_, &rect, sizeof(rect), nullptr)) {
-            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (address_ &&
+            !WriteProcessMemory(process_.Get(), address_, &rect, sizeof(rect), nullptr)) {
+            VirtualFreeEx(process_.Get(), address_, 0, MEM_RELEASE);
             address_ = nullptr;
         }
     }
     ~RectInProcess() {
         if (address_)
-            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-        if (process_)
-            CloseHandle(process_);
+            VirtualFreeEx(process_.Get(), address_, 0, MEM_RELEASE);
     }
     RectInProcess(const RectInProcess&) = delete;
     RectInProcess& operator=(const RectInProcess&) = delete;
@@ -170,7 +167,7 @@ class RectInProcess {
     LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
 
   private:
-    HANDLE process_ = nullptr;
+    KernelHandle process_;
     void* address_ = nullptr;
 };
 
@@ -361,8 +358,8 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
 
     const HWND dialog = program.WaitForDialog(kPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
-    EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
-    const std::wstring text = DialogText(dialog);
+    EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
+    const std::wstring text = MessageBoxText(dialog);
     EXPECT_NE(text.find(L"\"Duzuruzo5\\Peds\\Pimps\\pedgrp.dat\" is missing"), std::wstring::npos)
         << Narrow(text);
     EXPECT_NE(GetDlgItem(dialog, IDOK), nullptr) << "an OK button";
@@ -384,18 +381,17 @@ TEST_F(WindowTest, ACrashIsReportedWithItsCodeAndEndsTheProgram) {
     RunningProgram program(game_.Path());
     // A thread of the program's that starts at an address where no code is: an access violation
     // that nothing in the program handles.
-    const HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, program.ProcessId());
-    ASSERT_NE(process, nullptr);
-    const HANDLE thread = CreateRemoteThread(
-        process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(16), nullptr, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    CloseHandle(thread);
-    CloseHandle(process);
+    const KernelHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, program.ProcessId()));
+    ASSERT_TRUE(process);
+    const KernelHandle thread(CreateRemoteThread(process.Get(), nullptr, 0,
+                                                 reinterpret_cast<LPTHREAD_START_ROUTINE>(16),
+                                                 nullptr, 0, nullptr));
+    ASSERT_TRUE(thread);
 
     const HWND dialog = program.WaitForDialog(kPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
-    EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
-    const std::wstring text = DialogText(dialog);
+    EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
+    const std::wstring text = MessageBoxText(dialog);
     EXPECT_EQ(text.rfind(L"Error 0xC0000005: ", 0), 0u) << Narrow(text);
     EXPECT_EQ(text.find(L"No description"), std::wstring::npos) << "with a description";
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);

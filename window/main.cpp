@@ -1,7 +1,8 @@
 // Start-up: the program reads nothing (no command line, settings or registry) and works on the
 // files of the folder it is started in.
 
-#include "com_apartment.h"
+#include "../platform/handles.h"
+#include "../platform/late_bound.h"
 #include "fatal_error.h"
 #include "main_window.h"
 
@@ -10,16 +11,6 @@
 #include <new>
 
 namespace {
-
-// Mods often drop DLLs named like system ones into game folders; load system DLLs from the system
-// folder only. Looked up at run time because Windows 7 without its 2011 update lacks it.
-void LoadDllsFromSystemFolderOnly() {
-    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-    if (setDefault)
-        setDefault(0x00000800); // LOAD_LIBRARY_SEARCH_SYSTEM32
-}
 
 int Run(HINSTANCE instance, int showCommand) {
     const ComApartment com;

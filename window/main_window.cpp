@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "../platform/handles.h"
+#include "../platform/late_bound.h"
 #include "../resources/resource_ids.h"
 #include "app_identity.h"
 #include "banner.h"
@@ -118,7 +120,7 @@ void OnDrawItem(Form1& form, const DRAWITEMSTRUCT& item) {
         return;
     BITMAP size{};
     GetObjectW(form.banner.Get(), sizeof(size), &size);
-    MemoryDC memory(item.hDC);
+    const MemoryDC memory(CreateCompatibleDC(item.hDC));
     SelectedObject selected(memory.Get(), form.banner.Get());
     BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, size.bmWidth, size.bmHeight, memory.Get(),
            0, 0, SRCCOPY);
@@ -132,14 +134,8 @@ void OnDpiChanged(Form1& form, UINT dpi, const RECT& suggested) {
 }
 
 LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        // Lets Windows 10 (1607) scale the caption and frame for per-monitor DPI.
-        using EnableScalingFn = BOOL(WINAPI*)(HWND);
-        const auto enableScaling = reinterpret_cast<EnableScalingFn>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "EnableNonClientDpiScaling")));
-        if (enableScaling)
-            enableScaling(hwnd);
-    }
+    if (message == WM_NCCREATE)
+        ScaleNonClientAreaForDpi(hwnd);
     Form1* form = FormOf(hwnd);
     switch (message) {
     case WM_CREATE:

@@ -1,5 +1,6 @@
 #include "layout_checks.h"
 
+#include "../../platform/window_reading.h"
 #include "../../window/control_ids.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +61,9 @@ void ExpectControlsPlaced(const RunningProgram& program, int dpi) {
     for (const Placement& placement : kPlacements) {
         const HWND control = program.Control(placement.id);
         ASSERT_NE(control, nullptr) << placement.id;
-        EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), placement.className), 0) << placement.id;
+        EXPECT_EQ(_wcsicmp(ClassName(control).c_str(), placement.className), 0) << placement.id;
         if (placement.text) {
-            EXPECT_EQ(TextOf(control), placement.text);
+            EXPECT_EQ(WindowText(control), placement.text);
         }
         const RECT actual = RectInParent(control);
         const RECT expected{Px(placement.twips.left, dpi), Px(placement.twips.top, dpi),

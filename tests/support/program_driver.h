@@ -1,8 +1,11 @@
 #pragma once
 // Drives the real program from outside, as a person would: starts it in a folder, finds its
-// window, types and clicks with real input, reads what is on the screen, and notices dialogs.
+// window, types and clicks with real input, reads what is on the screen, and notices dialogs
+// (what windows say is read with ../../platform/window_reading.h).
 // Every wait has a timeout. Timeouts are given as an ordinary machine needs them; each wait
 // stretches its own by the wait factor (support/wait_factor.h).
+
+#include "../../platform/handles.h"
 
 #include <windows.h>
 
@@ -33,8 +36,9 @@ class RunningProgram {
     HWND WaitForDialog(DWORD milliseconds) const;
 
   private:
-    PROCESS_INFORMATION process_{};
+    KernelHandle process_;
     DWORD processId_ = 0;
+    DWORD threadId_ = 0; // the program's first thread, which runs its window
     HWND window_ = nullptr;
 };
 
@@ -47,10 +51,6 @@ void ClickControl(HWND control);
 
 // A control's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND control);
-std::wstring TextOf(HWND hwnd);
-// The text of a message box: its static controls' texts, one after the other.
-std::wstring DialogText(HWND dialog);
-std::wstring ClassOf(HWND hwnd);
 
 // A copy of what the screen shows inside a window's rectangle.
 class Screenshot {
