@@ -15,7 +15,7 @@
 
 #include "../platform/handles.h"
 #include "../platform/text.h"
-#include "../window/control_ids.h"
+#include "../window/app_identity.h"
 
 #include <cstdio>
 

@@ -153,7 +153,7 @@ int wmain(int argc, wchar_t** argv) {
     context.cbSize = sizeof(context);
     context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
     context.lpSource = program;
-    context.lpResourceName = MAKEINTRESOURCEW(1); // CREATEPROCESS_MANIFEST_RESOURCE_ID
+    context.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
     const HANDLE activation = CreateActCtxW(&context);
     ULONG_PTR cookie = 0;
     if (activation == INVALID_HANDLE_VALUE || !ActivateActCtx(activation, &cookie) ||

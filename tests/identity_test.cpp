@@ -259,7 +259,8 @@ TEST_F(IdentityTest, HasTheBannerAsA332By67Jpeg) {
 }
 
 TEST_F(IdentityTest, ManifestAsksForPerMonitorDpiCommonControlsAndNoElevation) {
-    const std::vector<unsigned char> bytes = Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
+    const std::vector<unsigned char> bytes =
+        Resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
     const std::string manifest(bytes.begin(), bytes.end());
     EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos);
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);

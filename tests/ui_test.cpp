@@ -136,10 +136,6 @@ INSTANTIATE_TEST_SUITE_P(Dpi, LayoutTest, testing::Values(96, 144),
                              return "At" + std::to_string(dpi.param);
                          });
 
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
-
 // The message's rectangle is passed by address, and Wine hands that address to another process as
 // it is (the message is not among those it copies across), so the rectangle is written into the
 // program's own memory for the time of the message.
@@ -273,10 +269,10 @@ TEST_F(WindowTest, LabelsHaveTheirColours) {
         const Screenshot shot(program.Control(id));
         return shot.Pixel(shot.Width() - 1, shot.Height() - 2);
     };
-    EXPECT_EQ(corner(IDC_LABEL4), GetSysColor(COLOR_ACTIVEBORDER));
-    EXPECT_EQ(corner(IDC_LABEL2), GetSysColor(COLOR_ACTIVEBORDER));
-    EXPECT_EQ(corner(IDC_LABEL3), GetSysColor(COLOR_ACTIVEBORDER));
-    EXPECT_EQ(corner(IDC_LABEL1), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(corner(IDC_TITLE_LABEL), GetSysColor(COLOR_ACTIVEBORDER));
+    EXPECT_EQ(corner(IDC_AUTHOR_LABEL), GetSysColor(COLOR_ACTIVEBORDER));
+    EXPECT_EQ(corner(IDC_EMAIL_LABEL), GetSysColor(COLOR_ACTIVEBORDER));
+    EXPECT_EQ(corner(IDC_CHANNEL_LABEL), GetSysColor(COLOR_BTNFACE));
 
     auto hasBlue = [&](int id) {
         const Screenshot shot(program.Control(id));
@@ -286,8 +282,8 @@ TEST_F(WindowTest, LabelsHaveTheirColours) {
                     return true;
         return false;
     };
-    EXPECT_TRUE(hasBlue(IDC_LABEL3)) << "the e-mail address is pure blue";
-    EXPECT_FALSE(hasBlue(IDC_LABEL2));
+    EXPECT_TRUE(hasBlue(IDC_EMAIL_LABEL)) << "the e-mail address is pure blue";
+    EXPECT_FALSE(hasBlue(IDC_AUTHOR_LABEL));
 }
 
 const int kFocusOrder[] = {IDC_COLOUR16,  IDC_COLOUR_DEFAULT, IDC_RAIN_REMOVE,

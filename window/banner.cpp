@@ -74,7 +74,7 @@ GdiObject<HBITMAP> Decode(const Resource& jpeg, int width, int height) {
 } // namespace
 
 GdiObject<HBITMAP> LoadBanner(HINSTANCE instance, UINT dpi) {
-    const TwipRect& place = FindControl(IDC_IMAGE1)->rect;
+    const TwipRect& place = FindControl(IDC_BANNER)->rect;
     const int width = ScaleTwips(place.width, dpi);
     const int height = ScaleTwips(place.height, dpi);
     const Resource jpeg = FindBanner(instance);

@@ -1,7 +1,7 @@
 #include "program_driver.h"
 
 #include "../../platform/window_reading.h"
-#include "../../window/control_ids.h"
+#include "../../window/app_identity.h"
 #include "wait_factor.h"
 
 #include <cstdlib>
