@@ -146,7 +146,7 @@ double LaunchedProgram::Click(int controlId) {
              std::to_wstring(controlId) + L".");
     // A message box opened by the click keeps BM_CLICK from returning, so none can be open now
     // unless the program opened one from elsewhere; that, too, is a failure.
-    ThrowIfStopped(L"handling a click", true);
+    ThrowIfStopped(L"handling a click", Dialogs::OwnOnly);
     return job.end - job.start;
 }
 
@@ -185,13 +185,13 @@ void LaunchedProgram::RunWatched(LPTHREAD_START_ROUTINE work, void* data, double
     }
 }
 
-void LaunchedProgram::ThrowIfStopped(const wchar_t* during, bool programBoxesOnly) {
+void LaunchedProgram::ThrowIfStopped(const wchar_t* during, Dialogs watched) {
     bool stillSeen = false;
     for (const HWND dialog : VisibleWindows(processId_, kDialogClass)) {
         if (WindowText(dialog) == kAppTitle)
             Fail(std::wstring(L"While ") + during + L" it showed a message box: " +
                  WindowTexts(dialog));
-        if (programBoxesOnly)
+        if (watched == Dialogs::OwnOnly)
             continue;
         if (dialog != dialogSeen_) {
             dialogSeen_ = dialog;
@@ -201,7 +201,7 @@ void LaunchedProgram::ThrowIfStopped(const wchar_t* during, bool programBoxesOnl
         }
         stillSeen = stillSeen || dialog == dialogSeen_;
     }
-    if (!stillSeen && !programBoxesOnly)
+    if (!stillSeen && watched != Dialogs::OwnOnly)
         dialogSeen_ = nullptr;
     if (WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0) {
         DWORD exitCode = 0;

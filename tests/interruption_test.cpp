@@ -21,8 +21,8 @@
 namespace {
 
 constexpr int kKillsPerGroup = 30;
-// How long a run may take before the test gives up on it, stretched on a slow machine.
-const DWORD kPatience = Scaled(60000);
+// How long a run may take before the test gives up on it, already stretched by the wait factor.
+const DWORD kScaledPatience = Scaled(60000);
 
 // A group of the window and its two options: each option's tree file for each game file.
 struct Group {
@@ -104,7 +104,7 @@ class Runner {
     ~Runner() {
         if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
             TerminateProcess(process_.Get(), 1);
-            WaitForSingleObject(process_.Get(), kPatience);
+            WaitForSingleObject(process_.Get(), kScaledPatience);
         }
     }
     Runner(const Runner&) = delete;
@@ -125,7 +125,7 @@ class Runner {
         const bool finished = WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0;
         if (!finished)
             TerminateProcess(process_.Get(), 1);
-        if (WaitForSingleObject(process_.Get(), kPatience) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(process_.Get(), kScaledPatience) != WAIT_OBJECT_0)
             throw std::runtime_error("a killed run did not end");
         return finished;
     }
@@ -133,7 +133,7 @@ class Runner {
     // Waits for the switch to end; returns how long it took, or throws with what it printed.
     ULONGLONG Finish() {
         const std::string printed = ReadUntil("");
-        if (WaitForSingleObject(process_.Get(), kPatience) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(process_.Get(), kScaledPatience) != WAIT_OBJECT_0)
             throw std::runtime_error("a switch did not end in time: " + printed);
         DWORD messages = 0;
         GetExitCodeProcess(process_.Get(), &messages);
@@ -147,7 +147,7 @@ class Runner {
     // Reads what the runner prints until the text appears (or, for "", until it ends), within
     // the time allowed.
     const std::string& ReadUntil(const std::string& text) {
-        const ULONGLONG deadline = GetTickCount64() + kPatience;
+        const ULONGLONG deadline = GetTickCount64() + kScaledPatience;
         while (GetTickCount64() < deadline &&
                (text.empty() || printed_.find(text) == std::string::npos)) {
             DWORD available = 0;

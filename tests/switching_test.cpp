@@ -180,7 +180,8 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Blocked, BlockedTest, testing::ValuesIn(kBlocked), CaseName<BlockedCase>);
 
 TEST_F(SwitchingTest, FailedCopyPutsTheGameFileBack) {
-    // The source exists but cannot be read, so the copy fails after the game file was moved aside.
+    // The source exists but cannot be read, so the copy made beside the game file fails, before
+    // the game file is moved.
     const char* source = "Duzuruzo5\\Colour\\16\\generic.txd";
     KernelHandle held(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);

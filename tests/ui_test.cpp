@@ -17,14 +17,10 @@
 
 namespace {
 
-// How long to wait for something the program should do. Generous, because a loaded machine can
-// be slow; a passing test never waits this long. The driver's waits stretch it on a slow machine.
-constexpr DWORD kPatience = 20000;
-
 // Waits until a game file holds what the given tree file held when the folder was made.
 bool WaitForCopy(const std::string& target, const std::string& source) {
     return WaitUntil([&] { return ReadBytes(target) == GameFolder::OriginalBytes(source); },
-                     kPatience);
+                     kUnscaledPatience);
 }
 
 // Wine reads the system DPI when a program starts; the setting is put back afterwards.
@@ -59,8 +55,8 @@ class ScreenDpi {
 class WindowTest : public testing::Test {
   protected:
     // A dialog that the test did not expect fails it with the dialog's text.
-    void ExpectNoDialog(RunningProgram& program, DWORD milliseconds = 300) {
-        if (const HWND dialog = program.WaitForDialog(milliseconds)) {
+    void ExpectNoDialog(RunningProgram& program, DWORD unscaledMilliseconds = 300) {
+        if (const HWND dialog = program.WaitForDialog(unscaledMilliseconds)) {
             ADD_FAILURE() << "unexpected dialog: " << Narrow(WindowTexts(dialog));
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         }
@@ -173,7 +169,7 @@ void SendDpiChanged(const RunningProgram& program, int dpi, const RECT& suggeste
     ASSERT_NE(rect.Address(), 0) << "cannot write into the program, error " << GetLastError();
     DWORD_PTR result = 0;
     ASSERT_NE(SendMessageTimeoutW(program.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                                  rect.Address(), SMTO_NORMAL, Scaled(kPatience), &result),
+                                  rect.Address(), SMTO_NORMAL, Scaled(kUnscaledPatience), &result),
               0)
         << "the window does not answer";
 }
@@ -251,7 +247,7 @@ TEST_F(WindowTest, ADpiChangeWhileRunningLaysOutAndRedrawsAtTheNewScale) {
         ExpectControlsPlaced(program, step.dpi);
 
         // Nothing here asks for a redraw: the window must have asked for its own.
-        WaitUntil([&] { return LookOf(program, step.dpi) == step.look; }, kPatience);
+        WaitUntil([&] { return LookOf(program, step.dpi) == step.look; }, kUnscaledPatience);
         const Look look = LookOf(program, step.dpi);
         ExpectLabelsFit(look.labels, step.dpi);
         EXPECT_EQ(look.labels, step.look.labels)
@@ -299,7 +295,7 @@ TEST_F(WindowTest, TabVisitsTheSixButtonsInOrderBothWays) {
         EXPECT_EQ(GetDlgCtrlID(program.FocusedWindow()), expected) << "after Tab " << step;
     }
     for (size_t step = 1; step <= std::size(kFocusOrder); ++step) {
-        PressKey(VK_TAB, true);
+        PressKey(VK_TAB, Modifier::Shift);
         program.WaitIdle();
         const int expected = kFocusOrder[(std::size(kFocusOrder) - step) % std::size(kFocusOrder)];
         EXPECT_EQ(GetDlgCtrlID(program.FocusedWindow()), expected) << "after Shift+Tab " << step;
@@ -352,7 +348,7 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
     RunningProgram program(game_.Path());
     ClickControl(program.Control(IDC_PEDS_PIMPS));
 
-    const HWND dialog = program.WaitForDialog(kPatience);
+    const HWND dialog = program.WaitForDialog(kUnscaledPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
     EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
     const std::wstring text = MessageBoxText(dialog);
@@ -363,7 +359,7 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
     EXPECT_EQ(ReadBytes("data\\pedgrp.dat"), GameFolder::OriginalBytes("data\\pedgrp.dat"));
 
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kPatience));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kUnscaledPatience));
     program.WaitIdle();
     EXPECT_EQ(program.FocusedWindow(), program.Control(IDC_PEDS_PIMPS))
         << "the focus goes back to the button that was clicked";
@@ -384,14 +380,14 @@ TEST_F(WindowTest, ACrashIsReportedWithItsCodeAndEndsTheProgram) {
                                                  nullptr, 0, nullptr));
     ASSERT_TRUE(thread);
 
-    const HWND dialog = program.WaitForDialog(kPatience);
+    const HWND dialog = program.WaitForDialog(kUnscaledPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
     EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
     const std::wstring text = MessageBoxText(dialog);
     EXPECT_EQ(text.rfind(L"Error 0xC0000005: ", 0), 0u) << Narrow(text);
     EXPECT_EQ(text.find(L"No description"), std::wstring::npos) << "with a description";
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    EXPECT_EQ(program.WaitForExit(kPatience), 0xC0000005u) << "the program ends";
+    EXPECT_EQ(program.WaitForExit(kUnscaledPatience), 0xC0000005u) << "the program ends";
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {

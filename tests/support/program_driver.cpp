@@ -28,8 +28,8 @@ std::wstring ProgramPath() {
     return path;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
-    const ULONGLONG deadline = GetTickCount64() + Scaled(milliseconds);
+bool WaitUntil(const std::function<bool()>& condition, DWORD unscaledMilliseconds) {
+    const ULONGLONG deadline = GetTickCount64() + Scaled(unscaledMilliseconds);
     for (;;) {
         if (condition())
             return true;
@@ -86,21 +86,21 @@ void RunningProgram::WaitIdle() const {
     WaitForInputIdle(process_.Get(), Scaled(10000));
 }
 
-DWORD RunningProgram::WaitForExit(DWORD milliseconds) {
+DWORD RunningProgram::WaitForExit(DWORD unscaledMilliseconds) {
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process_.Get(), Scaled(milliseconds)) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(process_.Get(), Scaled(unscaledMilliseconds)) == WAIT_OBJECT_0)
         GetExitCodeProcess(process_.Get(), &code);
     return code;
 }
 
-HWND RunningProgram::WaitForDialog(DWORD milliseconds) const {
+HWND RunningProgram::WaitForDialog(DWORD unscaledMilliseconds) const {
     HWND dialog = nullptr;
     WaitUntil([&] { return (dialog = FindWindowOf(processId_, L"#32770")) != nullptr; },
-              milliseconds);
+              unscaledMilliseconds);
     return dialog;
 }
 
-void PressKey(WORD key, bool withShift) {
+void PressKey(WORD key, Modifier modifier) {
     INPUT inputs[4] = {};
     UINT count = 0;
     auto add = [&](WORD virtualKey, DWORD flags) {
@@ -109,11 +109,11 @@ void PressKey(WORD key, bool withShift) {
         inputs[count].ki.dwFlags = flags;
         ++count;
     };
-    if (withShift)
+    if (modifier == Modifier::Shift)
         add(VK_SHIFT, 0);
     add(key, 0);
     add(key, KEYEVENTF_KEYUP);
-    if (withShift)
+    if (modifier == Modifier::Shift)
         add(VK_SHIFT, KEYEVENTF_KEYUP);
     Send(inputs, count);
 }
