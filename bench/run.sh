@@ -22,7 +22,7 @@ mkdir -p "$out"
 build_program() { # preset [cmake-option...]
     local preset=$1 dir=$out/program-$1
     shift
-    echo "Building the program ($preset preset) in $dir $*" >&2
+    echo "Building the program ($preset preset) in $dir${*:+ with $*}" >&2
     cmake --preset "$preset" -B "$dir" -DBUILD_TESTING=OFF "$@" >/dev/null
     cmake --build "$dir" >/dev/null
 }
