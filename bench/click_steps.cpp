@@ -4,8 +4,10 @@
 
 #include "figures.h"
 
-#include "handles.h"
+#include "bench_error.h"
 
+#include "../platform/clock.h"
+#include "../switching/error_text.h"
 #include "../switching/reporter.h"
 #include "../switching/shell_copy.h"
 #include "../switching/switch_files.h"
@@ -35,7 +37,7 @@ struct Timing {
 
 void Expect(bool done, const std::string& what) {
     if (!done)
-        throw BenchError(LastErrorText(Wide(what.c_str())));
+        throw BenchError(LastErrorText(Widen(what)));
 }
 
 // A switch that never leaves a game file partial: every source is copied beside its game file

@@ -49,7 +49,7 @@ double MeasureClick(const Options& options, LaunchedProgram& program, const Opti
 double MeasureFrameClick(const Options& options, LaunchedProgram& program) {
     std::vector<double> clicks;
     for (int run = -1; run < options.runs; ++run) {
-        const double seconds = program.Click(IDC_FRAME3);
+        const double seconds = program.Click(IDC_COLOUR_FRAME);
         if (run >= 0)
             clicks.push_back(seconds);
     }

@@ -11,10 +11,11 @@
 // bench/run.sh.
 
 #include "figures.h"
-#include "handles.h"
+#include "bench_error.h"
 
-#include "../window/com_apartment.h"
-#include "../window/control_ids.h"
+#include "../platform/handles.h"
+#include "../platform/text.h"
+#include "../window/app_identity.h"
 
 #include <cstdio>
 

@@ -2,7 +2,9 @@
 // File checks around the measurements. They run outside the timed spans; their job is to make
 // sure that what was timed really did the work (a copy that copied nothing would be fast).
 
-#include "handles.h"
+#include "bench_error.h"
+
+#include "../platform/handles.h"
 
 #include <windows.h>
 

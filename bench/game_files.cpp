@@ -1,9 +1,12 @@
 #include "game_files.h"
 
+#include "bench_error.h"
 #include "files.h"
-#include "handles.h"
 #include "measure.h"
 
+#include "../platform/clock.h"
+#include "../platform/text.h"
+#include "../switching/error_text.h"
 #include "../window/control_ids.h"
 
 #include <shellapi.h>
@@ -24,7 +27,7 @@ struct Copy {
 // A name that does not exist yet, in the folder of the game file: the same kind of place.
 std::wstring FreshName(const char* gameFile) {
     static int serial = 0;
-    std::wstring path = Wide(gameFile);
+    std::wstring path = Widen(gameFile);
     const size_t slash = path.find_last_of(L'\\');
     const size_t dot = path.find_last_of(L'.');
     const std::wstring extension =
@@ -36,7 +39,7 @@ std::wstring FreshName(const char* gameFile) {
 std::vector<Copy> FreshCopies(const std::vector<FilePair>& files) {
     std::vector<Copy> copies;
     for (const FilePair& file : files) {
-        copies.push_back({Wide(file.SourceFile), FreshName(file.DestinationFile)});
+        copies.push_back({Widen(file.SourceFile), FreshName(file.DestinationFile)});
         ExpectMissing(copies.back().target, L"a copy is timed into a fresh file.");
     }
     return copies;
@@ -74,7 +77,7 @@ std::string SizesText(const std::vector<FilePair>& files) {
     std::string text;
     for (const FilePair& file : files) {
         char line[160];
-        const double size = static_cast<double>(FileSize(Wide(file.SourceFile)));
+        const double size = static_cast<double>(FileSize(Widen(file.SourceFile)));
         const bool large = size >= kMiB;
         std::snprintf(line, sizeof(line), "%s%.1f %s %s", text.empty() ? "" : " + ",
                       large ? size / kMiB : size / 1024, large ? "MiB" : "KiB",
@@ -86,8 +89,8 @@ std::string SizesText(const std::vector<FilePair>& files) {
 
 void ExpectSwitched(const std::vector<FilePair>& files) {
     for (const FilePair& file : files) {
-        const std::wstring target = Wide(file.DestinationFile);
-        ExpectSameContents(target, Wide(file.SourceFile));
+        const std::wstring target = Widen(file.DestinationFile);
+        ExpectSameContents(target, Widen(file.SourceFile));
         ExpectMissing(target + kCopySuffix, L"the switch should have put its copy in place.");
         ExpectMissing(target + kAsideSuffix, L"the replaced file should have been deleted.");
     }
@@ -96,7 +99,7 @@ void ExpectSwitched(const std::vector<FilePair>& files) {
 double CopyOverGameFiles(const std::vector<FilePair>& files) {
     std::vector<Copy> copies;
     for (const FilePair& file : files) {
-        copies.push_back({Wide(file.SourceFile), Wide(file.DestinationFile)});
+        copies.push_back({Widen(file.SourceFile), Widen(file.DestinationFile)});
         if (!Exists(copies.back().target))
             throw BenchError(L"\"" + copies.back().target +
                              L"\" is missing: the yardstick copies over the game file.");

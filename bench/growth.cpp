@@ -3,8 +3,11 @@
 
 #include "figures.h"
 
+#include "bench_error.h"
 #include "files.h"
-#include "handles.h"
+
+#include "../platform/handles.h"
+#include "../switching/error_text.h"
 
 #include <cstdint>
 
@@ -45,9 +48,9 @@ void WriteFileOfNoise(const std::wstring& path, int sizeMiB, std::uint64_t seed)
 
 void MeasureGrowth(const Options& options, LaunchedProgram& program) {
     const OptionCase option = OptionCases().front(); // the colour click
-    const std::wstring defaultSource = Wide(option.resetFiles.front().SourceFile);
-    const std::wstring lightSource = Wide(option.files.front().SourceFile);
-    const std::wstring gameFile = Wide(option.files.front().DestinationFile);
+    const std::wstring defaultSource = Widen(option.resetFiles.front().SourceFile);
+    const std::wstring lightSource = Widen(option.files.front().SourceFile);
+    const std::wstring gameFile = Widen(option.files.front().DestinationFile);
 
     Say("How the colour click's cost grows with the file (for reading, not judged): %s\n"
         "at several sizes, measured as the judged figure is (medians of %d pairs up to %d MiB, of "

@@ -1,5 +1,9 @@
 #include "launched_program.h"
 
+#include "bench_error.h"
+
+#include "../platform/clock.h"
+#include "../platform/window_reading.h"
 #include "../window/app_identity.h"
 
 #include <psapi.h>
@@ -21,57 +25,6 @@ constexpr wchar_t kDialogClass[] = L"#32770";
 // A dialog of the system's (the shell's progress window) may flash up during a copy; one that
 // stays this long is waiting for the player.
 constexpr double kDialogPatienceSeconds = 1;
-
-std::wstring ClassOf(HWND window) {
-    wchar_t name[256] = L"";
-    GetClassNameW(window, name, static_cast<int>(std::size(name)));
-    return name;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[2048] = L"";
-    // For another process's window this reads the stored text and sends it no message, so it
-    // cannot block on a busy program.
-    GetWindowTextW(window, text, static_cast<int>(std::size(text)));
-    return text;
-}
-
-struct WindowSearch {
-    DWORD processId;
-    const wchar_t* className;
-    std::vector<HWND> found;
-};
-
-// The visible top-level windows (owned ones included, as message boxes are) of one process.
-// Window enumeration callbacks are CALLBACK functions, which a lambda cannot be on 32-bit x86.
-BOOL CALLBACK CollectWindowOfProcess(HWND window, LPARAM parameter) {
-    auto& wanted = *reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == wanted.processId && IsWindowVisible(window) && ClassOf(window) == wanted.className)
-        wanted.found.push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> VisibleWindows(DWORD processId, const wchar_t* className) {
-    WindowSearch search{processId, className, {}};
-    EnumWindows(CollectWindowOfProcess, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The caption and the texts of a dialog, as the player would read them.
-BOOL CALLBACK CollectChildText(HWND child, LPARAM parameter) {
-    auto& collected = *reinterpret_cast<std::wstring*>(parameter);
-    if (const std::wstring line = TextOf(child); !line.empty())
-        collected += L" " + line;
-    return TRUE;
-}
-
-std::wstring DialogText(HWND dialog) {
-    std::wstring text = L"[" + TextOf(dialog) + L"]";
-    EnumChildWindows(dialog, CollectChildText, reinterpret_cast<LPARAM>(&text));
-    return text;
-}
 
 bool Answers(HWND window) {
     DWORD_PTR result = 0;
@@ -193,7 +146,7 @@ double LaunchedProgram::Click(int controlId) {
              std::to_wstring(controlId) + L".");
     // A message box opened by the click keeps BM_CLICK from returning, so none can be open now
     // unless the program opened one from elsewhere; that, too, is a failure.
-    ThrowIfStopped(L"handling a click", true);
+    ThrowIfStopped(L"handling a click", Dialogs::OwnOnly);
     return job.end - job.start;
 }
 
@@ -232,23 +185,23 @@ void LaunchedProgram::RunWatched(LPTHREAD_START_ROUTINE work, void* data, double
     }
 }
 
-void LaunchedProgram::ThrowIfStopped(const wchar_t* during, bool programBoxesOnly) {
+void LaunchedProgram::ThrowIfStopped(const wchar_t* during, Dialogs watched) {
     bool stillSeen = false;
     for (const HWND dialog : VisibleWindows(processId_, kDialogClass)) {
-        if (TextOf(dialog) == kAppTitle)
+        if (WindowText(dialog) == kAppTitle)
             Fail(std::wstring(L"While ") + during + L" it showed a message box: " +
-                 DialogText(dialog));
-        if (programBoxesOnly)
+                 WindowTexts(dialog));
+        if (watched == Dialogs::OwnOnly)
             continue;
         if (dialog != dialogSeen_) {
             dialogSeen_ = dialog;
             dialogSeenAt_ = Now();
         } else if (Now() - dialogSeenAt_ > kDialogPatienceSeconds) {
-            Fail(std::wstring(L"While ") + during + L" it showed a dialog: " + DialogText(dialog));
+            Fail(std::wstring(L"While ") + during + L" it showed a dialog: " + WindowTexts(dialog));
         }
         stillSeen = stillSeen || dialog == dialogSeen_;
     }
-    if (!stillSeen && !programBoxesOnly)
+    if (!stillSeen && watched != Dialogs::OwnOnly)
         dialogSeen_ = nullptr;
     if (WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0) {
         DWORD exitCode = 0;

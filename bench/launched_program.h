@@ -3,7 +3,7 @@
 // started in a folder, its window found by class, its buttons clicked. No wait on it can hang:
 // each has a time limit, and a message box the program shows ends the run with the box's text.
 
-#include "handles.h"
+#include "../platform/handles.h"
 
 #include <windows.h>
 
@@ -41,10 +41,12 @@ class LaunchedProgram {
     // program: a message box, the program's end or the time limit ends the run.
     void RunWatched(LPTHREAD_START_ROUTINE work, void* data, double limitSeconds,
                     const wchar_t* during);
-    // Throws if the program shows a message box (the text is the error) or has ended. A dialog
-    // that is not the program's own (the shell's progress window) may come and go; it counts
-    // once it has stayed up for a second.
-    void ThrowIfStopped(const wchar_t* during, bool programBoxesOnly = false);
+    // Which dialogs end the run: the program's own message boxes at once, and, unless told
+    // otherwise, any other dialog (the shell's progress window may come and go) once it has
+    // stayed up for a second.
+    enum class Dialogs { OwnAndOthers, OwnOnly };
+    // Throws if the program shows such a dialog (its text is the error) or has ended.
+    void ThrowIfStopped(const wchar_t* during, Dialogs watched = Dialogs::OwnAndOthers);
     [[noreturn]] void Fail(const std::wstring& message);
 
     std::wstring name_;

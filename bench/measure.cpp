@@ -1,6 +1,6 @@
 #include "measure.h"
 
-#include "handles.h"
+#include "bench_error.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -50,17 +50,6 @@ Options ParseOptions(int argc, wchar_t** argv) {
         throw BenchError(L"Usage: duzuruz-bench --program P --empty E --probe R --shipped S "
                          L"--game G [--runs N, at least 5] [--growth-runs N, at least 3]");
     return options;
-}
-
-std::string Narrow(const std::wstring& text) {
-    return BenchError::Utf8(text);
-}
-
-std::wstring Wide(const char* text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length - 1 : 0), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-    return wide;
 }
 
 Spread SpreadOf(std::vector<double> values) {

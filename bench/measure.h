@@ -22,9 +22,6 @@ struct Options {
 
 Options ParseOptions(int argc, wchar_t** argv);
 
-std::string Narrow(const std::wstring& text);
-std::wstring Wide(const char* text);
-
 struct Spread {
     double median;
     double min;

@@ -17,21 +17,18 @@ out=$root/build/bench
 mkdir -p "$out"
 
 # The program is built from its presets into folders of the benchmark's own: the benchmark leaves
-# the tests out, and must not switch them off in the build folders the test runs use.
-build_program() { # preset
-    local dir=$out/program-$1
-    echo "Building the program ($1 preset) in $dir" >&2
-    cmake --preset "$1" -B "$dir" -DBUILD_TESTING=OFF >/dev/null
+# the tests out, and must not switch them off in the build folders the test runs use. The
+# benchmark itself is built with the program that runs here.
+build_program() { # preset [cmake-option...]
+    local preset=$1 dir=$out/program-$1
+    shift
+    echo "Building the program ($preset preset) in $dir${*:+ with $*}" >&2
+    cmake --preset "$preset" -B "$dir" -DBUILD_TESTING=OFF "$@" >/dev/null
     cmake --build "$dir" >/dev/null
 }
-build_program "$preset"
+build_program "$preset" -DDUZURUZ_BENCHMARK=ON
 [ "$preset" = win32 ] || build_program win32
-
-if [ "$preset" = win32 ]; then toolchain=mingw-i686; else toolchain=mingw-x86_64; fi
-echo "Building the benchmark ($toolchain)" >&2
-cmake -S "$root/bench" -B "$out/bench-$preset" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain.cmake" >/dev/null
-cmake --build "$out/bench-$preset" >/dev/null
+bench=$out/program-$preset/bench
 
 # A prefix of the benchmark's own, so that its wineserver is shared with nobody else's programs.
 start_wine_session "$out/wineprefix-$preset" "$preset"
@@ -69,10 +66,10 @@ echo "Load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
 echo "Machine: $(nproc) CPUs,$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2-), $(uname -sr)," \
     "$("$WINELOADER" --version), $preset build under $WINELOADER"
 status=0
-timeout 1200 "$WINELOADER" "$out/bench-$preset/duzuruz-bench.exe" \
+timeout 1200 "$WINELOADER" "$bench/duzuruz-bench.exe" \
     --program "$(windows_path "$out/program-$preset/duzuruz o5.exe")" \
-    --empty "$(windows_path "$out/bench-$preset/empty-window.exe")" \
-    --probe "$(windows_path "$out/bench-$preset/startup-probe.exe")" \
+    --empty "$(windows_path "$bench/empty-window.exe")" \
+    --probe "$(windows_path "$bench/startup-probe.exe")" \
     --shipped "$(windows_path "$out/program-win32/duzuruz o5.exe")" \
     --game "$(windows_path "$game")" \
     --runs "$runs" --growth-runs "$growth_runs" | tr -d '\r' || status=$?

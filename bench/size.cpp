@@ -2,8 +2,10 @@
 
 #include "figures.h"
 
+#include "bench_error.h"
 #include "files.h"
-#include "handles.h"
+
+#include "../platform/text.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "figures.h"
 
-#include "../window/control_ids.h"
+#include "../window/app_identity.h"
 
 namespace {
 

@@ -2,7 +2,10 @@
 
 #include "figures.h"
 
-#include "handles.h"
+#include "bench_error.h"
+
+#include "../platform/handles.h"
+#include "../switching/error_text.h"
 
 #include <cstdlib>
 #include <utility>
@@ -47,7 +50,7 @@ std::vector<std::pair<std::string, double>> RunProbe(const Options& options) {
     DWORD exitCode = 0;
     GetExitCodeProcess(process.Get(), &exitCode);
     if (exitCode != 0)
-        throw BenchError(L"The start-up probe failed: " + Wide(output.c_str()));
+        throw BenchError(L"The start-up probe failed: " + Widen(output));
 
     std::vector<std::pair<std::string, double>> steps;
     size_t begin = 0;
@@ -98,9 +101,8 @@ void BreakDownStart(const Options& options, const StartMedians& start) {
         Say("  %8.2f  %s\n", median * 1000, names[i].c_str());
     }
     Say("  %8.2f  their sum, one after the other\n"
-        "In the program the imaging component is started and the banner decoded on a thread of\n"
-        "their own, begun first thing, while the window and its controls are made; they add to\n"
-        "the start only where they outlast that. The rest of the difference is the window's\n"
-        "controls, fonts, layout, icon and painting.\n\n",
+        "In the program, too, they come one after the other before the window is shown (the\n"
+        "banner is decoded as the window applies its DPI). The rest of the difference is the\n"
+        "window's controls, fonts, layout, icon and painting.\n\n",
         sum * 1000);
 }

@@ -1,14 +1,16 @@
-// Times, in a fresh process, the start-up steps the program takes and an empty window does not,
-// in the order the program takes them: loading the system DLLs it imports beyond the empty
-// window's, the COM apartment, the imaging component and the banner's decoding, and the version 6
-// common controls its manifest asks for. This process starts with the DLLs the empty window has,
-// so each step costs here what it costs the program. Prints one "<ms>\t<step>" line per step.
+// Times, in a fresh process, the start-up steps the program takes and an empty window does not:
+// loading the system DLLs it imports beyond the empty window's, the COM apartment, the imaging
+// component and the banner's decoding, and the version 6 common controls its manifest asks for
+// (which the loader sets up for the program before its code runs; timed last here). This process
+// starts with the DLLs the empty window has, so each step costs here what it costs the program.
+// Prints one "<ms>\t<step>" line per step.
 //
 //   startup-probe <program.exe> <empty-window.exe>
 
+#include "../platform/clock.h"
+#include "../platform/handles.h"
 #include "../resources/resource_ids.h"
 #include "../window/imaging_ids.h"
-#include "handles.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -98,55 +100,52 @@ int wmain(int argc, wchar_t** argv) {
         Fail("CoInitializeEx");
     Report("CoInitializeEx, single-threaded apartment", start);
 
-    start = Now();
-    const auto coCreateInstance =
-        Export<HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**)>("ole32.dll",
-                                                                             "CoCreateInstance");
-    IWICImagingFactory* factory = nullptr;
-    if (FAILED(coCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                kImagingFactoryInterface, reinterpret_cast<void**>(&factory))))
-        Fail("Creating the imaging factory");
-    Report("CoCreateInstance of the imaging factory (loads windowscodecs)", start);
+    {
+        start = Now();
+        const auto coCreateInstance =
+            Export<HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**)>(
+                "ole32.dll", "CoCreateInstance");
+        ComPtr<IWICImagingFactory> factory;
+        if (FAILED(coCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    kImagingFactoryInterface, factory.PutVoid())))
+            Fail("Creating the imaging factory");
+        Report("CoCreateInstance of the imaging factory (loads windowscodecs)", start);
 
-    // The steps of banner.cpp at 96 DPI, where the picture is shown at its own size.
-    start = Now();
-    IWICStream* stream = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
-    UINT width = 0;
-    UINT height = 0;
-    if (FAILED(factory->CreateStream(&stream)) ||
-        FAILED(stream->InitializeFromMemory(jpeg, jpegSize)) ||
-        FAILED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
-                                                &decoder)) ||
-        FAILED(decoder->GetFrame(0, &frame)) || FAILED(frame->GetSize(&width, &height)) ||
-        FAILED(factory->CreateFormatConverter(&converter)) ||
-        FAILED(converter->Initialize(frame, kPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr,
-                                     0.0, WICBitmapPaletteTypeCustom)))
-        Fail("Decoding the banner");
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || FAILED(converter->CopyPixels(nullptr, width * 4, width * 4 * height,
-                                                static_cast<BYTE*>(bits))))
-        Fail("Copying the banner's pixels");
-    const std::string decoded = "decode the " + std::to_string(jpegSize) +
-                                "-byte banner JPEG into a " + std::to_string(width) + " x " +
-                                std::to_string(height) + " bitmap";
-    Report(decoded.c_str(), start);
-    converter->Release();
-    frame->Release();
-    decoder->Release();
-    stream->Release();
-    factory->Release();
-    DeleteObject(bitmap);
+        // The steps of banner.cpp at 96 DPI, where the picture is shown at its own size.
+        start = Now();
+        ComPtr<IWICStream> stream;
+        ComPtr<IWICBitmapDecoder> decoder;
+        ComPtr<IWICBitmapFrameDecode> frame;
+        ComPtr<IWICFormatConverter> converter;
+        UINT width = 0;
+        UINT height = 0;
+        if (FAILED(factory->CreateStream(stream.Put())) ||
+            FAILED(stream->InitializeFromMemory(jpeg, jpegSize)) ||
+            FAILED(factory->CreateDecoderFromStream(
+                stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Put())) ||
+            FAILED(decoder->GetFrame(0, frame.Put())) || FAILED(frame->GetSize(&width, &height)) ||
+            FAILED(factory->CreateFormatConverter(converter.Put())) ||
+            FAILED(converter->Initialize(frame.Get(), kPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                         nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+            Fail("Decoding the banner");
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = static_cast<LONG>(width);
+        info.bmiHeader.biHeight = -static_cast<LONG>(height);
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const GdiObject<HBITMAP> bitmap(
+            CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!bitmap || FAILED(converter->CopyPixels(nullptr, width * 4, width * 4 * height,
+                                                    static_cast<BYTE*>(bits))))
+            Fail("Copying the banner's pixels");
+        const std::string decoded = "decode the " + std::to_string(jpegSize) +
+                                    "-byte banner JPEG into a " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " bitmap";
+        Report(decoded.c_str(), start);
+    } // untimed: the bitmap and the imaging objects are freed
 
     // The loader does this for the program, from its manifest, before the first window.
     start = Now();
@@ -154,7 +153,7 @@ int wmain(int argc, wchar_t** argv) {
     context.cbSize = sizeof(context);
     context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
     context.lpSource = program;
-    context.lpResourceName = MAKEINTRESOURCEW(1); // CREATEPROCESS_MANIFEST_RESOURCE_ID
+    context.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
     const HANDLE activation = CreateActCtxW(&context);
     ULONG_PTR cookie = 0;
     if (activation == INVALID_HANDLE_VALUE || !ActivateActCtx(activation, &cookie) ||

@@ -36,8 +36,8 @@ endif()
 
 # Both stamps of each entry, the DOS one that Windows shows (in local time, so the zip must be
 # made in UTC) and the exact one in the extra field, carry the last commit's time.
-execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 --format=%ct
-                OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE no_git)
+include(${CMAKE_CURRENT_LIST_DIR}/CommitTime.cmake)
+commit_time(commit_time "${SOURCE_DIR}")
 function(readable_time epoch out)
     set(ENV{SOURCE_DATE_EPOCH} ${epoch}) # string(TIMESTAMP) then gives that time
     string(TIMESTAMP day "%d" UTC)
@@ -46,7 +46,7 @@ function(readable_time epoch out)
     set(${out} "${time}" PARENT_SCOPE)
 endfunction()
 
-if(NOT no_git)
+if(commit_time)
     readable_time(${commit_time} exact)
     math(EXPR even "${commit_time} - ${commit_time} % 2") # DOS times count seconds in twos
     readable_time(${even} dos)

@@ -52,9 +52,9 @@ if(NOT first_package STREQUAL second_package)
 endif()
 file(SIZE "${package}" package_size)
 
-execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 --format=%ct
-                OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE no_git)
-if(NOT no_git)
+include(${CMAKE_CURRENT_LIST_DIR}/CommitTime.cmake)
+commit_time(commit_time "${SOURCE_DIR}")
+if(commit_time)
     little_endian_word("${program}" 60 header)
     math(EXPR stamp_offset "${header} + 8")
     little_endian_word("${program}" ${stamp_offset} stamp)

@@ -1,12 +1,7 @@
 # The player's download: the program and its readme in one zip, made by CPack's ZIP generator
 # (`cmake --build --preset win32 --target package`), with SHA256SUMS beside it.
 
-# Players know the version as "1.00": the major number, then the minor one in two digits.
-if(PROJECT_VERSION_MINOR LESS 10)
-    set(DUZURUZ_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.0${PROJECT_VERSION_MINOR}")
-else()
-    set(DUZURUZ_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
-endif()
+# The version text, DUZURUZ_VERSION_TEXT, comes from CMakeLists.txt.
 
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/readme.txt
     COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md

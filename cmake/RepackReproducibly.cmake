@@ -5,15 +5,10 @@
 # CPack uses, stamps every time with SOURCE_DATE_EPOCH when it is set, and writes the zip's DOS
 # times in local time; so the repacking runs with both fixed, under fakeroot, in name order.
 
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-else()
-    execute_process(COMMAND git -C "${CPACK_DUZURUZ_SOURCE_DIR}" log -1 --format=%ct
-                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-endif()
-if(NOT epoch MATCHES "^[0-9]+$")
+include(${CPACK_DUZURUZ_SOURCE_DIR}/cmake/CommitTime.cmake)
+commit_time(epoch "${CPACK_DUZURUZ_SOURCE_DIR}")
+if(NOT epoch)
     message(WARNING "No commit time and no SOURCE_DATE_EPOCH: the zip carries the files' times")
-    set(epoch "")
 endif()
 
 set(as_root "")

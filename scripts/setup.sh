@@ -21,7 +21,7 @@ install_missing() { # package...
 dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
 install_missing cmake ninja-build git g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
     binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb x11-utils imagemagick fonts-wine \
-    fakeroot unzip
+    fakeroot unzip clang-format
 
 # An emulated machine (QEMU booting Debian's kernel, fetched into the build folder by
 # scripts/lib/emulated-machine.sh, with an initramfs made from busybox) runs the power-cut test

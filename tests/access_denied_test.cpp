@@ -3,6 +3,8 @@
 // support/denied-games.sh, run by CTest before these tests, which marks a game file or the
 // "models" folder immutable; Wine then refuses to change them with ERROR_ACCESS_DENIED.
 
+#include "../platform/text.h"
+#include "../platform/window_reading.h"
 #include "../switching/option_actions.h"
 #include "../window/control_ids.h"
 #include "support/modal_watchdog.h"
@@ -15,12 +17,6 @@
 #include <map>
 
 namespace {
-
-constexpr DWORD kPatience = 20000;
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
 
 std::string DeniedGames() {
     char path[MAX_PATH] = {};
@@ -117,21 +113,22 @@ TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
     RunningProgram program(folder_);
     ClickControl(program.Control(IDC_COLOUR16));
 
-    const HWND dialog = program.WaitForDialog(kPatience);
+    const HWND dialog = program.WaitForDialog(kUnscaledPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
-    EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
-    const std::wstring text = DialogText(dialog);
+    EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
+    const std::wstring text = MessageBoxText(dialog);
     EXPECT_NE(text.find(L"\"models\\generic.txd\""), std::wstring::npos) << Narrow(text);
     EXPECT_NE(text.find(L"administrator"), std::wstring::npos) << Narrow(text);
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kPatience));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kUnscaledPatience));
     EXPECT_EQ(Snapshot(), before);
 
     // "data" is not protected: the pedestrians still switch.
     const auto pimps = ReadBytes("Duzuruzo5\\Peds\\Pimps\\pedgrp.dat");
     program.WaitIdle();
     ClickControl(program.Control(IDC_PEDS_PIMPS));
-    EXPECT_TRUE(WaitUntil([&] { return ReadBytes("data\\pedgrp.dat") == pimps; }, kPatience))
+    EXPECT_TRUE(
+        WaitUntil([&] { return ReadBytes("data\\pedgrp.dat") == pimps; }, kUnscaledPatience))
         << "the window keeps working after the message";
     EXPECT_EQ(program.WaitForDialog(300), nullptr) << "no further message";
 }

@@ -2,6 +2,8 @@
 // Windows always loads from its own folder, with its version block, icon, banner and manifest.
 // The file is read as data, so a 64-bit test can inspect the 32-bit program.
 
+#include "../platform/handles.h"
+#include "../platform/text.h"
 #include "../resources/resource_ids.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +25,13 @@ std::wstring ProgramPath() {
 
 std::vector<unsigned char> ReadWholeFile(const std::wstring& path) {
     std::vector<unsigned char> bytes;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
+    bytes.resize(GetFileSize(file.Get(), nullptr));
     DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
+    ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     bytes.resize(read);
     return bytes;
 }
@@ -189,8 +190,7 @@ TEST(ProgramFileTest, CarriesItsVersionBlock) {
         {L"ProductName", L"v5"},
     };
     for (const auto& entry : expected)
-        EXPECT_EQ(VersionString(block, entry.key), entry.value)
-            << std::string(entry.key, entry.key + wcslen(entry.key));
+        EXPECT_EQ(VersionString(block, entry.key), entry.value) << Narrow(entry.key);
     EXPECT_NE(VersionString(block, L"CompanyName"), L"<missing>");
 
     VS_FIXEDFILEINFO* fixed = nullptr;
@@ -259,7 +259,8 @@ TEST_F(IdentityTest, HasTheBannerAsA332By67Jpeg) {
 }
 
 TEST_F(IdentityTest, ManifestAsksForPerMonitorDpiCommonControlsAndNoElevation) {
-    const std::vector<unsigned char> bytes = Resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
+    const std::vector<unsigned char> bytes =
+        Resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
     const std::string manifest(bytes.begin(), bytes.end());
     EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos);
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);

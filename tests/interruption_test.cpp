@@ -4,7 +4,8 @@
 // its old bytes beside it; the next click must then leave whole files of one option and nothing
 // else. The switching code runs in support/switch_runner.exe, which the test starts and kills.
 
-#include "../window/gdi_handles.h"
+#include "../platform/clock.h"
+#include "../platform/handles.h"
 #include "support/temp_folder.h"
 #include "support/wait_factor.h"
 
@@ -20,8 +21,8 @@
 namespace {
 
 constexpr int kKillsPerGroup = 30;
-// How long a run may take before the test gives up on it, stretched on a slow machine.
-const DWORD kPatience = Scaled(60000);
+// How long a run may take before the test gives up on it, already stretched by the wait factor.
+const DWORD kScaledPatience = Scaled(60000);
 
 // A group of the window and its two options: each option's tree file for each game file.
 struct Group {
@@ -94,7 +95,7 @@ class Runner {
                             CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
             throw std::runtime_error("cannot start " + program);
         process_ = KernelHandle(started.hProcess);
-        CloseHandle(started.hThread);
+        const KernelHandle thread(started.hThread);
         childInput.Reset();
         childOutput.Reset();
         if (ReadUntil("ready").find("ready") == std::string::npos)
@@ -103,7 +104,7 @@ class Runner {
     ~Runner() {
         if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
             TerminateProcess(process_.Get(), 1);
-            WaitForSingleObject(process_.Get(), kPatience);
+            WaitForSingleObject(process_.Get(), kScaledPatience);
         }
     }
     Runner(const Runner&) = delete;
@@ -116,15 +117,15 @@ class Runner {
 
     // Ends the switch the given time after Go(); returns whether it had already finished.
     bool KillAfter(DWORD microseconds) {
-        const ULONGLONG deadline = Microseconds() + microseconds;
-        while (Microseconds() < deadline) {
-            if (deadline - Microseconds() > 2000)
+        const double deadline = Now() + microseconds / 1e6;
+        while (Now() < deadline) {
+            if (deadline - Now() > 0.002)
                 Sleep(1);
         }
         const bool finished = WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0;
         if (!finished)
             TerminateProcess(process_.Get(), 1);
-        if (WaitForSingleObject(process_.Get(), kPatience) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(process_.Get(), kScaledPatience) != WAIT_OBJECT_0)
             throw std::runtime_error("a killed run did not end");
         return finished;
     }
@@ -132,7 +133,7 @@ class Runner {
     // Waits for the switch to end; returns how long it took, or throws with what it printed.
     ULONGLONG Finish() {
         const std::string printed = ReadUntil("");
-        if (WaitForSingleObject(process_.Get(), kPatience) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(process_.Get(), kScaledPatience) != WAIT_OBJECT_0)
             throw std::runtime_error("a switch did not end in time: " + printed);
         DWORD messages = 0;
         GetExitCodeProcess(process_.Get(), &messages);
@@ -142,19 +143,11 @@ class Runner {
         return std::stoull(printed.substr(took + 5));
     }
 
-    static ULONGLONG Microseconds() {
-        LARGE_INTEGER now;
-        LARGE_INTEGER frequency;
-        QueryPerformanceCounter(&now);
-        QueryPerformanceFrequency(&frequency);
-        return static_cast<ULONGLONG>(now.QuadPart * 1000000 / frequency.QuadPart);
-    }
-
   private:
     // Reads what the runner prints until the text appears (or, for "", until it ends), within
     // the time allowed.
     const std::string& ReadUntil(const std::string& text) {
-        const ULONGLONG deadline = GetTickCount64() + kPatience;
+        const ULONGLONG deadline = GetTickCount64() + kScaledPatience;
         while (GetTickCount64() < deadline &&
                (text.empty() || printed_.find(text) == std::string::npos)) {
             DWORD available = 0;

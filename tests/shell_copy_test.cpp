@@ -1,5 +1,6 @@
 // The shell copy and the texts of its failures.
 
+#include "../platform/text.h"
 #include "../switching/error_text.h"
 #include "../switching/shell_copy.h"
 #include "support/modal_watchdog.h"
@@ -9,10 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
 
 class ShellCopyTest : public testing::Test {
   protected:

@@ -1,5 +1,7 @@
 // The six options on real files in temporary game folders, with the real shell copy.
 
+#include "../platform/handles.h"
+#include "../platform/text.h"
 #include "../switching/option_actions.h"
 #include "support/modal_watchdog.h"
 #include "support/recording_reporter.h"
@@ -42,10 +44,6 @@ const OptionCase kOptions[] = {
      {{"models\\particle.txd", "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd"},
       {"data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}}},
 };
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
 
 template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
@@ -153,19 +151,19 @@ class BlockedTest : public SwitchingTest, public testing::WithParamInterface<Blo
 
 TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
     const BlockedCase& blocked = GetParam();
-    HANDLE held = INVALID_HANDLE_VALUE;
+    KernelHandle held;
     if (blocked.readOnly) {
         ASSERT_TRUE(SetFileAttributesA(blocked.blocked, FILE_ATTRIBUTE_READONLY));
     } else {
         // As the running game holds its files: open, and shared with no one.
-        held = CreateFileA(blocked.blocked, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        held = KernelHandle(
+            CreateFileA(blocked.blocked, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
     }
 
     blocked.action(reporter_);
 
-    if (held != INVALID_HANDLE_VALUE)
-        CloseHandle(held);
+    held.Reset();
     ASSERT_EQ(reporter_.shown.size(), 1u);
     const std::string text = Narrow(reporter_.shown[0]);
     EXPECT_NE(text.find(std::string("\"") + blocked.blocked + "\""), std::string::npos) << text;
@@ -182,12 +180,13 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Blocked, BlockedTest, testing::ValuesIn(kBlocked), CaseName<BlockedCase>);
 
 TEST_F(SwitchingTest, FailedCopyPutsTheGameFileBack) {
-    // The source exists but cannot be read, so the copy fails after the game file was moved aside.
+    // The source exists but cannot be read, so the copy made beside the game file fails, before
+    // the game file is moved.
     const char* source = "Duzuruzo5\\Colour\\16\\generic.txd";
-    const HANDLE held = CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    KernelHandle held(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     Colour16(reporter_);
-    CloseHandle(held);
+    held.Reset();
 
     ASSERT_EQ(reporter_.shown.size(), 1u);
     const std::string text = Narrow(reporter_.shown[0]);
@@ -200,11 +199,11 @@ TEST_F(SwitchingTest, FailedCopyPutsTheGameFileBack) {
 }
 
 TEST_F(SwitchingTest, FailedFirstRainCopyStillCopiesTheSecond) {
-    const HANDLE held = CreateFileA("Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", GENERIC_READ, 0,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    KernelHandle held(CreateFileA("Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     RainRemove(reporter_);
-    CloseHandle(held);
+    held.Reset();
 
     ASSERT_EQ(reporter_.shown.size(), 1u);
     EXPECT_NE(reporter_.shown[0].find(L"models\\particle.txd"), std::wstring::npos);
@@ -272,12 +271,11 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
     }
 
     // Every copy of the next click fails, so what the game keeps is what the tidying left.
-    std::vector<HANDLE> held;
+    std::vector<KernelHandle> held;
     for (const char* source : kRemoveFiles)
-        held.push_back(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        held.emplace_back(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     RainRemove(reporter_);
-    for (const HANDLE handle : held)
-        CloseHandle(handle);
+    held.clear();
     EXPECT_EQ(reporter_.shown.size(), 2u) << "one message for each failed copy";
     for (size_t file = 0; file < 2; ++file) {
         EXPECT_EQ(ReadBytes(kRainTargets[file]), BytesOf(GetParam().kept[file], file))

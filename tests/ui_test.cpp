@@ -1,5 +1,8 @@
 // The real program under Wine, driven through its window as a person would use it.
 
+#include "../platform/handles.h"
+#include "../platform/text.h"
+#include "../platform/window_reading.h"
 #include "../window/control_ids.h"
 #include "support/layout_checks.h"
 #include "support/program_driver.h"
@@ -14,18 +17,10 @@
 
 namespace {
 
-// How long to wait for something the program should do. Generous, because a loaded machine can
-// be slow; a passing test never waits this long. The driver's waits stretch it on a slow machine.
-constexpr DWORD kPatience = 20000;
-
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end());
-}
-
 // Waits until a game file holds what the given tree file held when the folder was made.
 bool WaitForCopy(const std::string& target, const std::string& source) {
     return WaitUntil([&] { return ReadBytes(target) == GameFolder::OriginalBytes(source); },
-                     kPatience);
+                     kUnscaledPatience);
 }
 
 // Wine reads the system DPI when a program starts; the setting is put back afterwards.
@@ -60,10 +55,9 @@ class ScreenDpi {
 class WindowTest : public testing::Test {
   protected:
     // A dialog that the test did not expect fails it with the dialog's text.
-    void ExpectNoDialog(RunningProgram& program, DWORD milliseconds = 300) {
-        if (const HWND dialog = program.WaitForDialog(milliseconds)) {
-            ADD_FAILURE() << "unexpected dialog: " << Narrow(TextOf(dialog)) << " | "
-                          << Narrow(DialogText(dialog));
+    void ExpectNoDialog(RunningProgram& program, DWORD unscaledMilliseconds = 300) {
+        if (const HWND dialog = program.WaitForDialog(unscaledMilliseconds)) {
+            ADD_FAILURE() << "unexpected dialog: " << Narrow(WindowTexts(dialog));
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         }
     }
@@ -79,7 +73,7 @@ TEST_P(LayoutTest, EveryControlSitsWhereItBelongsAndNothingIsClipped) {
     RunningProgram program(game_.Path());
     const HWND window = program.Window();
 
-    EXPECT_EQ(TextOf(window), L"Duzuruz o5");
+    EXPECT_EQ(WindowText(window), L"Duzuruz o5");
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -138,10 +132,6 @@ INSTANTIATE_TEST_SUITE_P(Dpi, LayoutTest, testing::Values(96, 144),
                              return "At" + std::to_string(dpi.param);
                          });
 
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
-
 // The message's rectangle is passed by address, and Wine hands that address to another process as
 // it is (the message is not among those it copies across), so the rectangle is written into the
 // program's own memory for the time of the message.
@@ -151,18 +141,17 @@ class RectInProcess {
         : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId)) {
         if (!process_)
             return;
-        address_ = VirtualAllocEx(process_, nullptr, sizeof(rect), MEM_COMMIT | MEM_RESERVE,
+        address_ = VirtualAllocEx(process_.Get(), nullptr, sizeof(rect), MEM_COMMIT | MEM_RESERVE,
                                   PAGE_READWRITE);
-        if (address_ && !WriteProcessMemory(process_, address_, &rect, sizeof(rect), nullptr)) {
-            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        if (address_ &&
+            !WriteProcessMemory(process_.Get(), address_, &rect, sizeof(rect), nullptr)) {
+            VirtualFreeEx(process_.Get(), address_, 0, MEM_RELEASE);
             address_ = nullptr;
         }
     }
     ~RectInProcess() {
         if (address_)
-            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-        if (process_)
-            CloseHandle(process_);
+            VirtualFreeEx(process_.Get(), address_, 0, MEM_RELEASE);
     }
     RectInProcess(const RectInProcess&) = delete;
     RectInProcess& operator=(const RectInProcess&) = delete;
@@ -170,7 +159,7 @@ class RectInProcess {
     LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
 
   private:
-    HANDLE process_ = nullptr;
+    KernelHandle process_;
     void* address_ = nullptr;
 };
 
@@ -180,7 +169,7 @@ void SendDpiChanged(const RunningProgram& program, int dpi, const RECT& suggeste
     ASSERT_NE(rect.Address(), 0) << "cannot write into the program, error " << GetLastError();
     DWORD_PTR result = 0;
     ASSERT_NE(SendMessageTimeoutW(program.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                                  rect.Address(), SMTO_NORMAL, Scaled(kPatience), &result),
+                                  rect.Address(), SMTO_NORMAL, Scaled(kUnscaledPatience), &result),
               0)
         << "the window does not answer";
 }
@@ -258,7 +247,7 @@ TEST_F(WindowTest, ADpiChangeWhileRunningLaysOutAndRedrawsAtTheNewScale) {
         ExpectControlsPlaced(program, step.dpi);
 
         // Nothing here asks for a redraw: the window must have asked for its own.
-        WaitUntil([&] { return LookOf(program, step.dpi) == step.look; }, kPatience);
+        WaitUntil([&] { return LookOf(program, step.dpi) == step.look; }, kUnscaledPatience);
         const Look look = LookOf(program, step.dpi);
         ExpectLabelsFit(look.labels, step.dpi);
         EXPECT_EQ(look.labels, step.look.labels)
@@ -276,10 +265,10 @@ TEST_F(WindowTest, LabelsHaveTheirColours) {
         const Screenshot shot(program.Control(id));
         return shot.Pixel(shot.Width() - 1, shot.Height() - 2);
     };
-    EXPECT_EQ(corner(IDC_LABEL4), GetSysColor(COLOR_ACTIVEBORDER));
-    EXPECT_EQ(corner(IDC_LABEL2), GetSysColor(COLOR_ACTIVEBORDER));
-    EXPECT_EQ(corner(IDC_LABEL3), GetSysColor(COLOR_ACTIVEBORDER));
-    EXPECT_EQ(corner(IDC_LABEL1), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(corner(IDC_TITLE_LABEL), GetSysColor(COLOR_ACTIVEBORDER));
+    EXPECT_EQ(corner(IDC_AUTHOR_LABEL), GetSysColor(COLOR_ACTIVEBORDER));
+    EXPECT_EQ(corner(IDC_EMAIL_LABEL), GetSysColor(COLOR_ACTIVEBORDER));
+    EXPECT_EQ(corner(IDC_CHANNEL_LABEL), GetSysColor(COLOR_BTNFACE));
 
     auto hasBlue = [&](int id) {
         const Screenshot shot(program.Control(id));
@@ -289,8 +278,8 @@ TEST_F(WindowTest, LabelsHaveTheirColours) {
                     return true;
         return false;
     };
-    EXPECT_TRUE(hasBlue(IDC_LABEL3)) << "the e-mail address is pure blue";
-    EXPECT_FALSE(hasBlue(IDC_LABEL2));
+    EXPECT_TRUE(hasBlue(IDC_EMAIL_LABEL)) << "the e-mail address is pure blue";
+    EXPECT_FALSE(hasBlue(IDC_AUTHOR_LABEL));
 }
 
 const int kFocusOrder[] = {IDC_COLOUR16,  IDC_COLOUR_DEFAULT, IDC_RAIN_REMOVE,
@@ -306,7 +295,7 @@ TEST_F(WindowTest, TabVisitsTheSixButtonsInOrderBothWays) {
         EXPECT_EQ(GetDlgCtrlID(program.FocusedWindow()), expected) << "after Tab " << step;
     }
     for (size_t step = 1; step <= std::size(kFocusOrder); ++step) {
-        PressKey(VK_TAB, true);
+        PressKey(VK_TAB, Modifier::Shift);
         program.WaitIdle();
         const int expected = kFocusOrder[(std::size(kFocusOrder) - step) % std::size(kFocusOrder)];
         EXPECT_EQ(GetDlgCtrlID(program.FocusedWindow()), expected) << "after Shift+Tab " << step;
@@ -359,10 +348,10 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
     RunningProgram program(game_.Path());
     ClickControl(program.Control(IDC_PEDS_PIMPS));
 
-    const HWND dialog = program.WaitForDialog(kPatience);
+    const HWND dialog = program.WaitForDialog(kUnscaledPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
-    EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
-    const std::wstring text = DialogText(dialog);
+    EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
+    const std::wstring text = MessageBoxText(dialog);
     EXPECT_NE(text.find(L"\"Duzuruzo5\\Peds\\Pimps\\pedgrp.dat\" is missing"), std::wstring::npos)
         << Narrow(text);
     EXPECT_NE(GetDlgItem(dialog, IDOK), nullptr) << "an OK button";
@@ -370,7 +359,7 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
     EXPECT_EQ(ReadBytes("data\\pedgrp.dat"), GameFolder::OriginalBytes("data\\pedgrp.dat"));
 
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kPatience));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kUnscaledPatience));
     program.WaitIdle();
     EXPECT_EQ(program.FocusedWindow(), program.Control(IDC_PEDS_PIMPS))
         << "the focus goes back to the button that was clicked";
@@ -384,22 +373,21 @@ TEST_F(WindowTest, ACrashIsReportedWithItsCodeAndEndsTheProgram) {
     RunningProgram program(game_.Path());
     // A thread of the program's that starts at an address where no code is: an access violation
     // that nothing in the program handles.
-    const HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, program.ProcessId());
-    ASSERT_NE(process, nullptr);
-    const HANDLE thread = CreateRemoteThread(
-        process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(16), nullptr, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    CloseHandle(thread);
-    CloseHandle(process);
+    const KernelHandle process(OpenProcess(PROCESS_ALL_ACCESS, FALSE, program.ProcessId()));
+    ASSERT_TRUE(process);
+    const KernelHandle thread(CreateRemoteThread(process.Get(), nullptr, 0,
+                                                 reinterpret_cast<LPTHREAD_START_ROUTINE>(16),
+                                                 nullptr, 0, nullptr));
+    ASSERT_TRUE(thread);
 
-    const HWND dialog = program.WaitForDialog(kPatience);
+    const HWND dialog = program.WaitForDialog(kUnscaledPatience);
     ASSERT_NE(dialog, nullptr) << "a message box";
-    EXPECT_EQ(TextOf(dialog), L"duzuruz o5");
-    const std::wstring text = DialogText(dialog);
+    EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
+    const std::wstring text = MessageBoxText(dialog);
     EXPECT_EQ(text.rfind(L"Error 0xC0000005: ", 0), 0u) << Narrow(text);
     EXPECT_EQ(text.find(L"No description"), std::wstring::npos) << "with a description";
     SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    EXPECT_EQ(program.WaitForExit(kPatience), 0xC0000005u) << "the program ends";
+    EXPECT_EQ(program.WaitForExit(kUnscaledPatience), 0xC0000005u) << "the program ends";
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {

@@ -1,14 +1,11 @@
 #include "banner.h"
 
 #include "../resources/resource_ids.h"
-#include "com_apartment.h"
 #include "dpi.h"
 #include "imaging_ids.h"
 #include "layout.h"
 
 #include <wincodec.h>
-
-#include <utility>
 
 namespace {
 
@@ -77,38 +74,11 @@ GdiObject<HBITMAP> Decode(const Resource& jpeg, int width, int height) {
 } // namespace
 
 GdiObject<HBITMAP> LoadBanner(HINSTANCE instance, UINT dpi) {
-    const TwipRect& place = FindControl(IDC_IMAGE1)->rect;
+    const TwipRect& place = FindControl(IDC_BANNER)->rect;
     const int width = ScaleTwips(place.width, dpi);
     const int height = ScaleTwips(place.height, dpi);
     const Resource jpeg = FindBanner(instance);
     if (!jpeg.data || width <= 0 || height <= 0)
         return {};
     return Decode(jpeg, width, height);
-}
-
-EarlyBanner::EarlyBanner(HINSTANCE instance, UINT dpi)
-    : instance_(instance), dpi_(dpi),
-      thread_(CreateThread(nullptr, 0, &EarlyBanner::DecodeOnThread, this, 0, nullptr)) {
-    // Without a thread the picture is decoded when it is first asked for.
-}
-
-EarlyBanner::~EarlyBanner() {
-    if (thread_.Get())
-        WaitForSingleObject(thread_.Get(), INFINITE);
-}
-
-GdiObject<HBITMAP> EarlyBanner::Take() {
-    if (!thread_.Get())
-        return LoadBanner(instance_, dpi_);
-    // The thread's end also makes everything it wrote visible to this one.
-    WaitForSingleObject(thread_.Get(), INFINITE);
-    return std::move(bitmap_);
-}
-
-DWORD WINAPI EarlyBanner::DecodeOnThread(void* self) {
-    auto& banner = *static_cast<EarlyBanner*>(self);
-    // The imaging component is COM; this thread joins an apartment of its own for the decoding.
-    const ComApartment com;
-    banner.bitmap_ = LoadBanner(banner.instance_, banner.dpi_);
-    return 0;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Everything the window knows about DPI. The layout is written in twips (1440 to the inch, so 15
-// to a pixel at 96 DPI) and turned into pixels here and nowhere else. Functions newer than the
-// oldest Windows the program runs on are looked up at run time, with a fallback.
+// to a pixel at 96 DPI) and turned into pixels here and nowhere else. The system's DPI functions
+// are reached through ../platform/late_bound.h, since the oldest Windows the program runs on lacks
+// them.
+
+#include "../platform/late_bound.h"
 
 #include <windows.h>
 
@@ -11,8 +14,3 @@ inline int ScaleTwips(int twips, UINT dpi) {
 inline int FontHeight(int points, UINT dpi) {
     return -MulDiv(points, static_cast<int>(dpi), 72);
 }
-
-UINT WindowDpi(HWND hwnd);
-// The DPI of the primary screen, the one a new window most likely gets.
-UINT SystemDpi();
-RECT WindowRectForClient(int width, int height, DWORD style, DWORD exStyle, UINT dpi);

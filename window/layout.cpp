@@ -5,102 +5,32 @@
 
 namespace {
 
+using enum ControlKind;
+using enum LabelLook;
+
 // Buttons come first and in keyboard order: the dialog manager's Tab order is creation order.
-// The frames follow them, so a frame never paints over its buttons.
+// The frames follow them, so a frame never paints over its buttons. Rectangles are in twips; a
+// button's is given inside its frame, everything else's in the client area. A click on a button
+// runs the option named after it (../switching/option_actions.h).
+// clang-format off
 constexpr ControlSpec kControls[] = {
-    {IDC_IMAGE1, ControlKind::Picture, L"", 0, {360, 0, 4980, 1005}, LabelLook::Default, nullptr},
-    {IDC_COLOUR16,
-     ControlKind::Button,
-     L"16 Colours (FPS+)",
-     IDC_FRAME3,
-     {240, 840, 2175, 375},
-     LabelLook::Default,
-     Colour16},
-    {IDC_COLOUR_DEFAULT,
-     ControlKind::Button,
-     L"Default",
-     IDC_FRAME3,
-     {240, 360, 2175, 375},
-     LabelLook::Default,
-     ColourDefault},
-    {IDC_RAIN_REMOVE,
-     ControlKind::Button,
-     L"Remove (FPS+)",
-     IDC_FRAME1,
-     {240, 840, 2175, 375},
-     LabelLook::Default,
-     RainRemove},
-    {IDC_RAIN_KEEP,
-     ControlKind::Button,
-     L"Keep",
-     IDC_FRAME1,
-     {240, 360, 2175, 375},
-     LabelLook::Default,
-     RainKeep},
-    {IDC_PEDS_PIMPS,
-     ControlKind::Button,
-     L"Pimps and Hookers (FPS+)",
-     IDC_FRAME4,
-     {240, 840, 2175, 375},
-     LabelLook::Default,
-     PedsPimps},
-    {IDC_PEDS_DEFAULT,
-     ControlKind::Button,
-     L"Default",
-     IDC_FRAME4,
-     {240, 360, 2175, 375},
-     LabelLook::Default,
-     PedsDefault},
-    {IDC_FRAME4,
-     ControlKind::Frame,
-     L"Pedestrians",
-     0,
-     {120, 2760, 2535, 1335},
-     LabelLook::Default,
-     nullptr},
-    {IDC_FRAME1,
-     ControlKind::Frame,
-     L"Rain, Leaves, Papers, etc",
-     0,
-     {120, 1200, 2535, 1335},
-     LabelLook::Default,
-     nullptr},
-    {IDC_FRAME3,
-     ControlKind::Frame,
-     L"Texture Colour Depth",
-     0,
-     {3120, 1200, 2535, 1335},
-     LabelLook::Default,
-     nullptr},
-    {IDC_LABEL4,
-     ControlKind::Label,
-     L"Duzuruz o5",
-     0,
-     {4800, 3120, 855, 255},
-     LabelLook::ActiveBorder,
-     nullptr},
-    {IDC_LABEL1,
-     ControlKind::Label,
-     L"#duzuruz on irc.example.org",
-     0,
-     {3360, 3840, 2295, 255},
-     LabelLook::Default,
-     nullptr},
-    {IDC_LABEL3,
-     ControlKind::Label,
-     L"<ana@example.org>",
-     0,
-     {3960, 3600, 1695, 255},
-     LabelLook::ActiveBorderBlueText,
-     nullptr},
-    {IDC_LABEL2,
-     ControlKind::Label,
-     L"by Ana Vero",
-     0,
-     {4320, 3360, 1335, 255},
-     LabelLook::ActiveBorder,
-     nullptr},
+//   id                  kind     text                            in frame          {left,  top, wide, high}  click runs, look
+    {IDC_BANNER,         Picture, L"",                            0,                { 360,    0, 4980, 1005}},
+    {IDC_COLOUR16,       Button,  L"16 Colours (FPS+)",           IDC_COLOUR_FRAME, { 240,  840, 2175,  375}, Colour16},
+    {IDC_COLOUR_DEFAULT, Button,  L"Default",                     IDC_COLOUR_FRAME, { 240,  360, 2175,  375}, ColourDefault},
+    {IDC_RAIN_REMOVE,    Button,  L"Remove (FPS+)",               IDC_RAIN_FRAME,   { 240,  840, 2175,  375}, RainRemove},
+    {IDC_RAIN_KEEP,      Button,  L"Keep",                        IDC_RAIN_FRAME,   { 240,  360, 2175,  375}, RainKeep},
+    {IDC_PEDS_PIMPS,     Button,  L"Pimps and Hookers (FPS+)",    IDC_PEDS_FRAME,   { 240,  840, 2175,  375}, PedsPimps},
+    {IDC_PEDS_DEFAULT,   Button,  L"Default",                     IDC_PEDS_FRAME,   { 240,  360, 2175,  375}, PedsDefault},
+    {IDC_PEDS_FRAME,     Frame,   L"Pedestrians",                 0,                { 120, 2760, 2535, 1335}},
+    {IDC_RAIN_FRAME,     Frame,   L"Rain, Leaves, Papers, etc",   0,                { 120, 1200, 2535, 1335}},
+    {IDC_COLOUR_FRAME,   Frame,   L"Texture Colour Depth",        0,                {3120, 1200, 2535, 1335}},
+    {IDC_TITLE_LABEL,    Label,   L"Duzuruz o5",                  0,                {4800, 3120,  855,  255}, nullptr, BorderColour},
+    {IDC_CHANNEL_LABEL,  Label,   L"#duzuruz on irc.example.org", 0,                {3360, 3840, 2295,  255}},
+    {IDC_EMAIL_LABEL,    Label,   L"<ana@example.org>",           0,                {3960, 3600, 1695,  255}, nullptr, BorderColourBlueText},
+    {IDC_AUTHOR_LABEL,   Label,   L"by Ana Vero",                 0,                {4320, 3360, 1335,  255}, nullptr, BorderColour},
 };
+// clang-format on
 
 struct WindowKind {
     const wchar_t* className;
@@ -122,8 +52,8 @@ WindowKind KindOf(ControlKind kind) {
     return {L"STATIC", 0};
 }
 
-// A button's rectangle is given inside its frame; everything is placed in the form's client area.
-TwipRect FormTwips(const ControlSpec& control) {
+// A control's rectangle in the client area, in twips.
+TwipRect ClientTwips(const ControlSpec& control) {
     TwipRect rect = control.rect;
     if (const ControlSpec* frame = control.frame ? FindControl(control.frame) : nullptr) {
         rect.left += frame->rect.left;
@@ -155,7 +85,7 @@ void LayOut(HWND form, UINT dpi, HFONT font) {
     for (const ControlSpec& control : kControls) {
         const HWND child = GetDlgItem(form, control.id);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        const TwipRect twips = FormTwips(control);
+        const TwipRect twips = ClientTwips(control);
         const int left = ScaleTwips(twips.left, dpi);
         const int top = ScaleTwips(twips.top, dpi);
         // Right and bottom edges are scaled too, so that edges that meet in twips meet in pixels.

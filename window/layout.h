@@ -8,8 +8,9 @@
 
 enum class ControlKind { Frame, Button, Label, Picture };
 
-// How a label is painted; everything else takes the system's defaults.
-enum class LabelLook { Default, ActiveBorder, ActiveBorderBlueText };
+// How a label is painted: in the system's colours, like every other control, or on the colour of
+// the active window's border, in the system's text colour or in pure blue.
+enum class LabelLook { SystemColours, BorderColour, BorderColourBlueText };
 
 struct TwipRect {
     int left;
@@ -24,8 +25,8 @@ struct ControlSpec {
     const wchar_t* text;
     int frame; // the frame a button sits in (its rectangle is relative to it), or 0
     TwipRect rect;
-    LabelLook look;
-    void (*action)(Reporter&);
+    void (*action)(Reporter&) = nullptr; // what a click on the button does
+    LabelLook look = LabelLook::SystemColours;
 };
 
 // The client area, in twips.

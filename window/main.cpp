@@ -1,9 +1,8 @@
 // Start-up: the program reads nothing (no command line, settings or registry) and works on the
 // files of the folder it is started in.
 
-#include "banner.h"
-#include "com_apartment.h"
-#include "dpi.h"
+#include "../platform/handles.h"
+#include "../platform/late_bound.h"
 #include "fatal_error.h"
 #include "main_window.h"
 
@@ -13,21 +12,9 @@
 
 namespace {
 
-// Mods often drop DLLs named like system ones into game folders; load system DLLs from the system
-// folder only. Looked up at run time because Windows 7 without its 2011 update lacks it.
-void LoadDllsFromSystemFolderOnly() {
-    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
-    if (setDefault)
-        setDefault(0x00000800); // LOAD_LIBRARY_SEARCH_SYSTEM32
-}
-
 int Run(HINSTANCE instance, int showCommand) {
-    // First, so that the banner is decoded while the window and its controls are made.
-    EarlyBanner banner(instance, SystemDpi());
     const ComApartment com;
-    const HWND window = CreateMainWindow(instance, showCommand, banner);
+    const HWND window = CreateMainWindow(instance, showCommand);
     if (!window)
         ReportFatal(GetLastError());
 

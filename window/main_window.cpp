@@ -1,50 +1,59 @@
 #include "main_window.h"
 
+#include "../platform/handles.h"
+#include "../platform/late_bound.h"
 #include "../resources/resource_ids.h"
 #include "app_identity.h"
+#include "banner.h"
 #include "dpi.h"
 #include "fatal_error.h"
 #include "layout.h"
 #include "message_box_reporter.h"
 
+#include <memory>
 #include <new>
-
-#ifndef WM_DPICHANGED
-#define WM_DPICHANGED 0x02E0
-#endif
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"Duzuruz o5";
 // A sizeable frame without minimise and maximise boxes; resizing moves nothing.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-struct Form1 {
+// What the window keeps between messages. CreateMainWindow makes it and hands it over with the
+// window's creation; the window holds it from WM_NCCREATE to WM_NCDESTROY, so every handler has it.
+struct MainWindowState {
     HWND hwnd = nullptr;
     HINSTANCE instance = nullptr;
-    UINT dpi = 96;
     GdiObject<HFONT> font;
-    GdiObject<HBITMAP> banner;
-    EarlyBanner* earlyBanner = nullptr; // decoded for earlyBanner->Dpi(), taken at the first paint
+    GdiObject<HBITMAP> banner; // none when the picture cannot be decoded: nothing is drawn
     HWND focus = nullptr; // the button to give the focus back to when the window is reactivated
 };
 
-Form1* FormOf(HWND hwnd) {
-    return reinterpret_cast<Form1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+MainWindowState* StateOf(HWND hwnd) {
+    return reinterpret_cast<MainWindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-void ApplyDpi(Form1& form, UINT dpi) {
-    form.dpi = dpi;
-    form.font = GdiObject<HFONT>(CreateFontW(
+// Takes over the state CreateMainWindow made, and attaches it to the window.
+void Attach(HWND hwnd, const CREATESTRUCTW& create) {
+    MainWindowState* state =
+        static_cast<std::unique_ptr<MainWindowState>*>(create.lpCreateParams)->release();
+    state->hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+}
+
+void Detach(HWND hwnd) {
+    delete StateOf(hwnd);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+}
+
+// The font, the banner and the place of every control, for the window's DPI.
+void ApplyDpi(MainWindowState& state, UINT dpi) {
+    state.font = GdiObject<HFONT>(CreateFontW(
         FontHeight(kFontPoints, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg"));
-    if (!form.earlyBanner || form.earlyBanner->Dpi() != dpi) {
-        form.earlyBanner = nullptr;
-        form.banner = LoadBanner(form.instance, dpi);
-    }
-    LayOut(form.hwnd, dpi, form.font.Get());
+    state.banner = LoadBanner(state.instance, dpi);
+    LayOut(state.hwnd, dpi, state.font.Get());
 }
 
 // Sizes the window for its client area at the window's DPI and centres it on its screen.
@@ -63,123 +72,105 @@ void PlaceCentred(HWND hwnd, UINT dpi) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool OnCreate(HWND hwnd, const CREATESTRUCTW& create) {
-    auto* form = new (std::nothrow) Form1;
-    if (!form)
-        return false;
-    form->hwnd = hwnd;
-    form->instance = create.hInstance;
-    form->earlyBanner = static_cast<EarlyBanner*>(create.lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    CreateControls(hwnd, create.hInstance);
-    const UINT dpi = WindowDpi(hwnd);
-    ApplyDpi(*form, dpi);
-    PlaceCentred(hwnd, dpi);
-    form->focus = GetDlgItem(hwnd, IDC_COLOUR16);
-    return true;
+void OnCreate(MainWindowState& state) {
+    CreateControls(state.hwnd, state.instance);
+    const UINT dpi = WindowDpi(state.hwnd);
+    ApplyDpi(state, dpi);
+    PlaceCentred(state.hwnd, dpi);
+    state.focus = GetDlgItem(state.hwnd, IDC_COLOUR16);
 }
 
-void OnDestroy(HWND hwnd) {
-    delete FormOf(hwnd);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    PostQuitMessage(0);
-}
-
-void OnCommand(HWND hwnd, int id, int notification) {
+// A click on a button runs the action in its row of the control table (layout.cpp).
+void OnCommand(const MainWindowState& state, int id, int notification) {
     // Enter and Escape arrive as IDOK and IDCANCEL; the window has no default or cancel button.
     const ControlSpec* control = FindControl(id);
     if (notification != BN_CLICKED || !control || !control->action)
         return;
-    MessageBoxReporter reporter(hwnd);
+    MessageBoxReporter reporter(state.hwnd);
     control->action(reporter);
 }
 
-void OnActivate(Form1& form, bool active) {
-    if (!active) {
-        if (const HWND focus = GetFocus(); focus && IsChild(form.hwnd, focus))
-            form.focus = focus;
-    } else if (form.focus) {
-        SetFocus(form.focus);
+void OnActivate(MainWindowState& state, WORD activation) {
+    if (activation == WA_INACTIVE) {
+        if (const HWND focus = GetFocus(); focus && IsChild(state.hwnd, focus))
+            state.focus = focus;
+    } else if (state.focus) {
+        SetFocus(state.focus);
     }
 }
 
-LRESULT OnColourStatic(HWND hwnd, HDC dc, HWND child) {
+LRESULT OnColourStatic(const MainWindowState& state, HDC dc, HWND child) {
     const ControlSpec* control = FindControl(GetDlgCtrlID(child));
-    if (!control || control->look == LabelLook::Default)
-        return DefWindowProcW(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+    if (!control || control->look == LabelLook::SystemColours)
+        return DefWindowProcW(state.hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                               reinterpret_cast<LPARAM>(child));
     SetBkColor(dc, GetSysColor(COLOR_ACTIVEBORDER));
-    SetTextColor(dc, control->look == LabelLook::ActiveBorderBlueText
+    SetTextColor(dc, control->look == LabelLook::BorderColourBlueText
                          ? kBlue
                          : GetSysColor(COLOR_WINDOWTEXT));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_ACTIVEBORDER));
 }
 
-void OnDrawItem(Form1& form, const DRAWITEMSTRUCT& item) {
-    if (item.CtlID != IDC_IMAGE1)
-        return;
-    if (form.earlyBanner) {
-        form.banner = form.earlyBanner->Take();
-        form.earlyBanner = nullptr;
-    }
-    if (!form.banner.Get())
+void OnDrawItem(const MainWindowState& state, const DRAWITEMSTRUCT& item) {
+    if (item.CtlID != IDC_BANNER || !state.banner)
         return;
     BITMAP size{};
-    GetObjectW(form.banner.Get(), sizeof(size), &size);
-    MemoryDC memory(item.hDC);
-    SelectedObject selected(memory.Get(), form.banner.Get());
+    GetObjectW(state.banner.Get(), sizeof(size), &size);
+    const MemoryDC memory(CreateCompatibleDC(item.hDC));
+    const SelectedObject selected(memory.Get(), state.banner.Get());
     BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, size.bmWidth, size.bmHeight, memory.Get(),
            0, 0, SRCCOPY);
 }
 
-void OnDpiChanged(Form1& form, UINT dpi, const RECT& suggested) {
-    SetWindowPos(form.hwnd, nullptr, suggested.left, suggested.top,
+void OnDpiChanged(MainWindowState& state, UINT dpi, const RECT& suggested) {
+    SetWindowPos(state.hwnd, nullptr, suggested.left, suggested.top,
                  suggested.right - suggested.left, suggested.bottom - suggested.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    ApplyDpi(form, dpi);
+    ApplyDpi(state, dpi);
 }
 
-LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        // Lets Windows 10 (1607) scale the caption and frame for per-monitor DPI.
-        using EnableScalingFn = BOOL(WINAPI*)(HWND);
-        const auto enableScaling = reinterpret_cast<EnableScalingFn>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "EnableNonClientDpiScaling")));
-        if (enableScaling)
-            enableScaling(hwnd);
-    }
-    Form1* form = FormOf(hwnd);
+LRESULT HandleMessage(MainWindowState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_NCCREATE:
+        ScaleNonClientAreaForDpi(state.hwnd);
+        break; // the default handling sets the caption
     case WM_CREATE:
-        return OnCreate(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(lParam)) ? 0 : -1;
+        OnCreate(state);
+        return 0;
     case WM_DESTROY:
-        OnDestroy(hwnd);
+        PostQuitMessage(0);
         return 0;
     case WM_COMMAND:
-        OnCommand(hwnd, LOWORD(wParam), HIWORD(wParam));
+        OnCommand(state, LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_ACTIVATE:
-        if (form)
-            OnActivate(*form, LOWORD(wParam) != WA_INACTIVE);
+        OnActivate(state, LOWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC:
-        return OnColourStatic(hwnd, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        return OnColourStatic(state, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DRAWITEM:
-        if (form)
-            OnDrawItem(*form, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        OnDrawItem(state, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_DPICHANGED:
-        if (form)
-            OnDpiChanged(*form, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        OnDpiChanged(state, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    return DefWindowProcW(state.hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // No exception may cross the system's frames; one that gets here is the last-resort error.
     try {
-        return HandleMessage(hwnd, message, wParam, lParam);
+        if (message == WM_NCCREATE)
+            Attach(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+        MainWindowState* state = StateOf(hwnd);
+        // Only WM_GETMINMAXINFO comes before WM_NCCREATE, and the default is all it needs.
+        if (!state)
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        const LRESULT result = HandleMessage(*state, message, wParam, lParam);
+        if (message == WM_NCDESTROY)
+            Detach(hwnd);
+        return result;
     } catch (const std::bad_alloc&) {
         ReportFatal(ERROR_NOT_ENOUGH_MEMORY);
     } catch (...) {
@@ -189,7 +180,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 } // namespace
 
-HWND CreateMainWindow(HINSTANCE instance, int showCommand, EarlyBanner& banner) {
+HWND CreateMainWindow(HINSTANCE instance, int showCommand) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = WindowProc;
@@ -198,14 +189,19 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand, EarlyBanner& banner) 
     windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP),
                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                         GetSystemMetrics(SM_CYSMICON), 0));
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kMainWindowClass;
     if (!RegisterClassExW(&windowClass))
         return nullptr;
 
-    const HWND hwnd = CreateWindowExW(kExStyle, kMainWindowClass, kCaption, kStyle, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, &banner);
+    // Handed to the window with its creation: WM_NCCREATE takes it from here, WM_NCDESTROY
+    // deletes it. A window that fails before WM_NCCREATE leaves it here, to be freed on return.
+    auto state = std::make_unique<MainWindowState>();
+    state->instance = instance;
+    const HWND hwnd =
+        CreateWindowExW(kExStyle, kMainWindowClass, kMainWindowCaption, kStyle, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, &state);
     if (!hwnd)
         return nullptr;
     ShowWindow(hwnd, showCommand);

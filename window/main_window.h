@@ -1,11 +1,9 @@
 #pragma once
-// Form1, the program's one window: the banner, three frames of two buttons each, and the credits.
-
-#include "banner.h"
+// The program's one window: the banner, three frames of two buttons each, and the credits.
 
 #include <windows.h>
 
-// Creates and shows the window, centred on its screen. Returns null if it could not be created.
-// The window takes the early banner's bitmap if it gets the DPI the banner was decoded for, and
-// decodes its own otherwise; the early banner must outlive the window.
-HWND CreateMainWindow(HINSTANCE instance, int showCommand, EarlyBanner& banner);
+// Registers the window's class, then creates and shows the window, centred on its screen. Returns
+// null if it could not be created. The calling thread must be in a COM apartment: the banner is
+// decoded by the platform's imaging component.
+HWND CreateMainWindow(HINSTANCE instance, int showCommand);

@@ -2,6 +2,8 @@
 // GoogleTest's thread start-up signal is written with std::mutex, which the toolchain's Win32
 // thread model lacks; GoogleTest lets a port supply the class instead. This one is a Win32 event.
 
+#include "../../platform/handles.h"
+
 #include <windows.h>
 
 #define GTEST_HAS_NOTIFICATION_ 1
@@ -11,15 +13,12 @@ namespace testing::internal {
 class Notification {
   public:
     Notification() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~Notification() { CloseHandle(event_); }
-    Notification(const Notification&) = delete;
-    Notification& operator=(const Notification&) = delete;
 
-    void Notify() { SetEvent(event_); }
-    void WaitForNotification() { WaitForSingleObject(event_, INFINITE); }
+    void Notify() { SetEvent(event_.Get()); }
+    void WaitForNotification() { WaitForSingleObject(event_.Get(), INFINITE); }
 
   private:
-    HANDLE event_;
+    KernelHandle event_;
 };
 
 } // namespace testing::internal

@@ -1,5 +1,6 @@
 #include "layout_checks.h"
 
+#include "../../platform/window_reading.h"
 #include "../../window/control_ids.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,23 @@ struct Placement {
 
 // Where every control belongs, in twips of the client area (buttons: frame + their own offset).
 const Placement kPlacements[] = {
-    {IDC_FRAME4, L"Button", L"Pedestrians", {120, 2760, 120 + 2535, 2760 + 1335}},
+    {IDC_PEDS_FRAME, L"Button", L"Pedestrians", {120, 2760, 120 + 2535, 2760 + 1335}},
     {IDC_PEDS_DEFAULT, L"Button", L"Default", {360, 3120, 360 + 2175, 3120 + 375}},
     {IDC_PEDS_PIMPS, L"Button", L"Pimps and Hookers (FPS+)", {360, 3600, 360 + 2175, 3600 + 375}},
-    {IDC_FRAME1, L"Button", L"Rain, Leaves, Papers, etc", {120, 1200, 120 + 2535, 1200 + 1335}},
+    {IDC_RAIN_FRAME, L"Button", L"Rain, Leaves, Papers, etc", {120, 1200, 120 + 2535, 1200 + 1335}},
     {IDC_RAIN_KEEP, L"Button", L"Keep", {360, 1560, 360 + 2175, 1560 + 375}},
     {IDC_RAIN_REMOVE, L"Button", L"Remove (FPS+)", {360, 2040, 360 + 2175, 2040 + 375}},
-    {IDC_FRAME3, L"Button", L"Texture Colour Depth", {3120, 1200, 3120 + 2535, 1200 + 1335}},
+    {IDC_COLOUR_FRAME, L"Button", L"Texture Colour Depth", {3120, 1200, 3120 + 2535, 1200 + 1335}},
     {IDC_COLOUR_DEFAULT, L"Button", L"Default", {3360, 1560, 3360 + 2175, 1560 + 375}},
     {IDC_COLOUR16, L"Button", L"16 Colours (FPS+)", {3360, 2040, 3360 + 2175, 2040 + 375}},
-    {IDC_LABEL4, L"Static", L"Duzuruz o5", {4800, 3120, 4800 + 855, 3120 + 255}},
-    {IDC_LABEL1, L"Static", nullptr, {3360, 3840, 3360 + 2295, 3840 + 255}},
-    {IDC_IMAGE1, L"Static", nullptr, {360, 0, 360 + 4980, 1005}},
-    {IDC_LABEL3, L"Static", nullptr, {3960, 3600, 3960 + 1695, 3600 + 255}},
-    {IDC_LABEL2, L"Static", nullptr, {4320, 3360, 4320 + 1335, 3360 + 255}},
+    {IDC_TITLE_LABEL, L"Static", L"Duzuruz o5", {4800, 3120, 4800 + 855, 3120 + 255}},
+    {IDC_CHANNEL_LABEL, L"Static", nullptr, {3360, 3840, 3360 + 2295, 3840 + 255}},
+    {IDC_BANNER, L"Static", nullptr, {360, 0, 360 + 4980, 1005}},
+    {IDC_EMAIL_LABEL, L"Static", nullptr, {3960, 3600, 3960 + 1695, 3600 + 255}},
+    {IDC_AUTHOR_LABEL, L"Static", nullptr, {4320, 3360, 4320 + 1335, 3360 + 255}},
 };
 
-const int kLabels[] = {IDC_LABEL1, IDC_LABEL2, IDC_LABEL3, IDC_LABEL4};
+const int kLabels[] = {IDC_CHANNEL_LABEL, IDC_AUTHOR_LABEL, IDC_EMAIL_LABEL, IDC_TITLE_LABEL};
 
 // The labels stand 240 twips apart but are 255 high, so a label's top and bottom rows may show its
 // neighbours; only the rows between are its own.
@@ -60,9 +61,9 @@ void ExpectControlsPlaced(const RunningProgram& program, int dpi) {
     for (const Placement& placement : kPlacements) {
         const HWND control = program.Control(placement.id);
         ASSERT_NE(control, nullptr) << placement.id;
-        EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), placement.className), 0) << placement.id;
+        EXPECT_EQ(_wcsicmp(ClassName(control).c_str(), placement.className), 0) << placement.id;
         if (placement.text) {
-            EXPECT_EQ(TextOf(control), placement.text);
+            EXPECT_EQ(WindowText(control), placement.text);
         }
         const RECT actual = RectInParent(control);
         const RECT expected{Px(placement.twips.left, dpi), Px(placement.twips.top, dpi),
@@ -120,7 +121,7 @@ void ExpectLabelsFit(const std::vector<LabelInk>& labels, int dpi) {
 }
 
 Screenshot BannerShot(const RunningProgram& program) {
-    return Screenshot(program.Control(IDC_IMAGE1));
+    return Screenshot(program.Control(IDC_BANNER));
 }
 
 bool SamePixels(const Screenshot& a, const Screenshot& b) {

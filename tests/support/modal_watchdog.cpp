@@ -1,42 +1,15 @@
 #include "modal_watchdog.h"
 
+#include "../../platform/window_reading.h"
 #include "wait_factor.h"
-
-namespace {
-
-std::wstring TextOf(HWND hwnd) {
-    wchar_t buffer[1024] = {};
-    // WM_GETTEXT with a timeout: the window may belong to a thread that is busy.
-    DWORD_PTR length = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, std::size(buffer), reinterpret_cast<LPARAM>(buffer),
-                        SMTO_ABORTIFHUNG, Scaled(1000), &length);
-    return std::wstring(buffer, wcsnlen(buffer, std::size(buffer)));
-}
-
-BOOL CALLBACK AppendChildText(HWND child, LPARAM texts) {
-    const std::wstring text = TextOf(child);
-    if (!text.empty())
-        *reinterpret_cast<std::wstring*>(texts) += L" | " + text;
-    return TRUE;
-}
-
-} // namespace
-
-std::wstring WindowTexts(HWND hwnd) {
-    std::wstring texts = L"\"" + TextOf(hwnd) + L"\"";
-    EnumChildWindows(hwnd, AppendChildText, reinterpret_cast<LPARAM>(&texts));
-    return texts;
-}
 
 ModalWatchdog::ModalWatchdog(DWORD processId)
     : processId_(processId), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       thread_(CreateThread(nullptr, 0, Watch, this, 0, nullptr)) {}
 
 ModalWatchdog::~ModalWatchdog() {
-    SetEvent(stop_);
-    WaitForSingleObject(thread_, Scaled(10000));
-    CloseHandle(thread_);
-    CloseHandle(stop_);
+    SetEvent(stop_.Get());
+    WaitForSingleObject(thread_.Get(), Scaled(10000));
 }
 
 std::vector<std::wstring> ModalWatchdog::Seen() {
@@ -48,7 +21,7 @@ std::vector<std::wstring> ModalWatchdog::Seen() {
 
 DWORD WINAPI ModalWatchdog::Watch(void* self) {
     auto* watchdog = static_cast<ModalWatchdog*>(self);
-    while (WaitForSingleObject(watchdog->stop_, 100) == WAIT_TIMEOUT)
+    while (WaitForSingleObject(watchdog->stop_.Get(), 100) == WAIT_TIMEOUT)
         EnumWindows(Inspect, reinterpret_cast<LPARAM>(watchdog));
     return 0;
 }

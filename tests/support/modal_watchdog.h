@@ -3,6 +3,8 @@
 // test under Wine must fail with the window's text, not hang until someone clicks it away: each
 // window seen is recorded and then closed.
 
+#include "../../platform/handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -24,11 +26,8 @@ class ModalWatchdog {
     static BOOL CALLBACK Inspect(HWND hwnd, LPARAM self);
 
     DWORD processId_;
-    HANDLE stop_;
-    HANDLE thread_;
     SRWLOCK lock_ = SRWLOCK_INIT;
     std::vector<std::wstring> seen_;
+    KernelHandle stop_;
+    KernelHandle thread_; // last, so that the thread starts once all it uses is there
 };
-
-// The caption of a window followed by the texts of its child windows.
-std::wstring WindowTexts(HWND hwnd);

@@ -1,6 +1,7 @@
 #include "program_driver.h"
 
-#include "../../window/control_ids.h"
+#include "../../platform/window_reading.h"
+#include "../../window/app_identity.h"
 #include "wait_factor.h"
 
 #include <cstdlib>
@@ -8,26 +9,10 @@
 
 namespace {
 
-struct Search {
-    DWORD processId;
-    const wchar_t* className;
-    HWND found;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND hwnd, LPARAM parameter) {
-    auto* search = reinterpret_cast<Search*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hwnd, &owner);
-    if (owner != search->processId || !IsWindowVisible(hwnd) || ClassOf(hwnd) != search->className)
-        return TRUE;
-    search->found = hwnd;
-    return FALSE;
-}
-
+// The first visible window of the process with this class, or null.
 HWND FindWindowOf(DWORD processId, const wchar_t* className) {
-    Search search{processId, className, nullptr};
-    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    const std::vector<HWND> windows = VisibleWindows(processId, className);
+    return windows.empty() ? nullptr : windows.front();
 }
 
 void Send(INPUT* inputs, UINT count) {
@@ -43,8 +28,8 @@ std::wstring ProgramPath() {
     return path;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds) {
-    const ULONGLONG deadline = GetTickCount64() + Scaled(milliseconds);
+bool WaitUntil(const std::function<bool()>& condition, DWORD unscaledMilliseconds) {
+    const ULONGLONG deadline = GetTickCount64() + Scaled(unscaledMilliseconds);
     for (;;) {
         if (condition())
             return true;
@@ -62,12 +47,16 @@ RunningProgram::RunningProgram(const std::string& folder) {
     const std::wstring directory(folder.begin(), folder.end());
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        directory.c_str(), &startup, &process_))
+                        directory.c_str(), &startup, &started))
         throw std::runtime_error("cannot start the program, error " +
                                  std::to_string(GetLastError()));
-    processId_ = process_.dwProcessId;
-    WaitForInputIdle(process_.hProcess, Scaled(10000));
+    process_ = KernelHandle(started.hProcess);
+    const KernelHandle thread(started.hThread);
+    processId_ = started.dwProcessId;
+    threadId_ = started.dwThreadId;
+    WaitForInputIdle(process_.Get(), Scaled(10000));
     WaitUntil([&] { return (window_ = FindWindowOf(processId_, kMainWindowClass)) != nullptr; },
               15000);
     if (!window_)
@@ -77,18 +66,16 @@ RunningProgram::RunningProgram(const std::string& folder) {
 }
 
 RunningProgram::~RunningProgram() {
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-        TerminateProcess(process_.hProcess, 1);
-        WaitForSingleObject(process_.hProcess, Scaled(5000));
+    if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.Get(), 1);
+        WaitForSingleObject(process_.Get(), Scaled(5000));
     }
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
 }
 
 HWND RunningProgram::FocusedWindow() const {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
-    GetGUIThreadInfo(process_.dwThreadId, &info);
+    GetGUIThreadInfo(threadId_, &info);
     return info.hwndFocus;
 }
 
@@ -96,24 +83,24 @@ void RunningProgram::WaitIdle() const {
     // A message sent to the window returns once the window's thread has got to it.
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, Scaled(10000), &result);
-    WaitForInputIdle(process_.hProcess, Scaled(10000));
+    WaitForInputIdle(process_.Get(), Scaled(10000));
 }
 
-DWORD RunningProgram::WaitForExit(DWORD milliseconds) {
+DWORD RunningProgram::WaitForExit(DWORD unscaledMilliseconds) {
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process_.hProcess, Scaled(milliseconds)) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process_.hProcess, &code);
+    if (WaitForSingleObject(process_.Get(), Scaled(unscaledMilliseconds)) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process_.Get(), &code);
     return code;
 }
 
-HWND RunningProgram::WaitForDialog(DWORD milliseconds) const {
+HWND RunningProgram::WaitForDialog(DWORD unscaledMilliseconds) const {
     HWND dialog = nullptr;
     WaitUntil([&] { return (dialog = FindWindowOf(processId_, L"#32770")) != nullptr; },
-              milliseconds);
+              unscaledMilliseconds);
     return dialog;
 }
 
-void PressKey(WORD key, bool withShift) {
+void PressKey(WORD key, Modifier modifier) {
     INPUT inputs[4] = {};
     UINT count = 0;
     auto add = [&](WORD virtualKey, DWORD flags) {
@@ -122,11 +109,11 @@ void PressKey(WORD key, bool withShift) {
         inputs[count].ki.dwFlags = flags;
         ++count;
     };
-    if (withShift)
+    if (modifier == Modifier::Shift)
         add(VK_SHIFT, 0);
     add(key, 0);
     add(key, KEYEVENTF_KEYUP);
-    if (withShift)
+    if (modifier == Modifier::Shift)
         add(VK_SHIFT, KEYEVENTF_KEYUP);
     Send(inputs, count);
 }
@@ -173,41 +160,19 @@ RECT RectInParent(HWND control) {
     return rect;
 }
 
-std::wstring TextOf(HWND hwnd) {
-    wchar_t buffer[512] = {};
-    DWORD_PTR length = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
-                        Scaled(5000), &length);
-    return buffer;
-}
-
-std::wstring DialogText(HWND dialog) {
-    std::wstring text;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) == L"Static")
-            text += TextOf(child);
-    }
-    return text;
-}
-
-std::wstring ClassOf(HWND hwnd) {
-    wchar_t buffer[256] = {};
-    GetClassNameW(hwnd, buffer, 256);
-    return buffer;
-}
-
 Screenshot::Screenshot(HWND hwnd) {
     RECT rect;
     GetWindowRect(hwnd, &rect);
     width_ = rect.right - rect.left;
     height_ = rect.bottom - rect.top;
     pixels_.resize(static_cast<size_t>(width_) * height_);
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width_, height_);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width_, height_, screen, rect.left, rect.top, SRCCOPY);
-    SelectObject(memory, previous);
+    const WindowDC screen(nullptr);
+    const MemoryDC memory(CreateCompatibleDC(screen.Get()));
+    const GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), width_, height_));
+    {
+        const SelectedObject selected(memory.Get(), bitmap.Get());
+        BitBlt(memory.Get(), 0, 0, width_, height_, screen.Get(), rect.left, rect.top, SRCCOPY);
+    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width_;
@@ -215,10 +180,8 @@ Screenshot::Screenshot(HWND hwnd) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height_), pixels_.data(), &info, DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    GetDIBits(memory.Get(), bitmap.Get(), 0, static_cast<UINT>(height_), pixels_.data(), &info,
+              DIB_RGB_COLORS);
 }
 
 COLORREF Screenshot::Pixel(int x, int y) const {

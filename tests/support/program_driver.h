@@ -1,14 +1,21 @@
 #pragma once
 // Drives the real program from outside, as a person would: starts it in a folder, finds its
-// window, types and clicks with real input, reads what is on the screen, and notices dialogs.
-// Every wait has a timeout. Timeouts are given as an ordinary machine needs them; each wait
-// stretches its own by the wait factor (support/wait_factor.h).
+// window, types and clicks with real input, reads what is on the screen, and notices dialogs
+// (what windows say is read with ../../platform/window_reading.h).
+// Every wait has a timeout. Timeouts are given unscaled, as an ordinary machine needs them; each
+// wait stretches its own by the wait factor (support/wait_factor.h).
+
+#include "../../platform/handles.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// How long to wait for something the program should do, unscaled. Generous, because a loaded
+// machine can be slow; a passing test never waits this long.
+inline constexpr DWORD kUnscaledPatience = 20000;
 
 class RunningProgram {
   public:
@@ -27,30 +34,28 @@ class RunningProgram {
     // Waits until the program has handled everything sent to it so far.
     void WaitIdle() const;
     // Waits for the program to end; returns its exit code, or STILL_ACTIVE after the timeout.
-    DWORD WaitForExit(DWORD milliseconds);
+    DWORD WaitForExit(DWORD unscaledMilliseconds);
 
     // A visible dialog of the program's (a message box), or null after the timeout.
-    HWND WaitForDialog(DWORD milliseconds) const;
+    HWND WaitForDialog(DWORD unscaledMilliseconds) const;
 
   private:
-    PROCESS_INFORMATION process_{};
+    KernelHandle process_;
     DWORD processId_ = 0;
+    DWORD threadId_ = 0; // the program's first thread, which runs its window
     HWND window_ = nullptr;
 };
 
 // The program under test, from the environment the test runner sets.
 std::wstring ProgramPath();
 
-void PressKey(WORD key, bool withShift = false);
-void ClickAt(POINT screenPoint);
+enum class Modifier { None, Shift };
+void PressKey(WORD key, Modifier modifier = Modifier::None);
+void ClickAt(POINT point); // in screen coordinates
 void ClickControl(HWND control);
 
 // A control's rectangle in its parent's client coordinates.
 RECT RectInParent(HWND control);
-std::wstring TextOf(HWND hwnd);
-// The text of a message box: its static controls' texts, one after the other.
-std::wstring DialogText(HWND dialog);
-std::wstring ClassOf(HWND hwnd);
 
 // A copy of what the screen shows inside a window's rectangle.
 class Screenshot {
@@ -67,4 +72,4 @@ class Screenshot {
 };
 
 // Polls a condition until it holds or the time (stretched by the wait factor) runs out.
-bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds);
+bool WaitUntil(const std::function<bool()>& condition, DWORD unscaledMilliseconds);

@@ -5,6 +5,7 @@
 // it switches. Then it prints what it would have shown the player, a message to a line, and
 // "took <microseconds>". Usage: switch_runner OPTION; the exit code is the number of messages.
 
+#include "../../platform/clock.h"
 #include "../../switching/option_actions.h"
 
 #include <windows.h>
@@ -33,14 +34,6 @@ constexpr Option kOptions[] = {
     {L"PedsPimps", PedsPimps},         {L"RainKeep", RainKeep}, {L"RainRemove", RainRemove},
 };
 
-long long Microseconds() {
-    LARGE_INTEGER now;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return now.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -59,9 +52,9 @@ int wmain(int argc, wchar_t** argv) {
         return 101;
 
     PrintingReporter reporter;
-    const long long start = Microseconds();
+    const double start = Now();
     chosen->action(reporter);
-    std::fwprintf(stdout, L"took %lld\n", Microseconds() - start);
+    std::fwprintf(stdout, L"took %lld\n", static_cast<long long>((Now() - start) * 1e6));
     std::fflush(stdout);
     return reporter.shown;
 }

@@ -1,5 +1,7 @@
 #include "temp_folder.h"
 
+#include "../../platform/handles.h"
+
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
@@ -21,8 +23,8 @@ void MakeFolders(const std::string& path) {
 
 void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    // The search holds the folder open: it ends with the if, before the folder is removed.
+    if (const FileSearch search(FindFirstFileA((folder + "\\*").c_str(), &found)); search) {
         do {
             const std::string name = found.cFileName;
             if (name == "." || name == "..")
@@ -33,8 +35,7 @@ void RemoveTree(const std::string& folder) {
                 RemoveTree(path);
             else
                 DeleteFileA(path.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
+        } while (FindNextFileA(search.Get(), &found));
     }
     RemoveDirectoryA(folder.c_str());
 }
@@ -66,28 +67,26 @@ TempFolder::~TempFolder() {
 }
 
 std::optional<std::string> ReadBytes(const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return std::nullopt;
-    std::string bytes(GetFileSize(file, nullptr), '\0');
+    std::string bytes(GetFileSize(file.Get(), nullptr), '\0');
     DWORD read = 0;
-    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    if (!ok || read != bytes.size())
+    if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+        read != bytes.size())
         return std::nullopt;
     return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     MakeFolders(path);
-    const HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const KernelHandle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file)
         throw std::runtime_error("cannot write " + path);
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 bool FileExists(const std::string& path) {
@@ -97,8 +96,8 @@ bool FileExists(const std::string& path) {
 std::vector<std::string> FilesBelow(const std::string& folder) {
     std::vector<std::string> files;
     WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const FileSearch search(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (!search)
         return files;
     do {
         const std::string name = found.cFileName;
@@ -111,8 +110,7 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
         } else {
             files.push_back(path);
         }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.Get(), &found));
     std::sort(files.begin(), files.end());
     return files;
 }
