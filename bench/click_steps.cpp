@@ -7,6 +7,7 @@
 #include "bench_error.h"
 
 #include "../platform/clock.h"
+#include "../platform/handles.h"
 #include "../switching/error_text.h"
 #include "../switching/reporter.h"
 #include "../switching/shell_copy.h"
@@ -25,14 +26,19 @@ class ThrowingReporter final : public Reporter {
     }
 };
 
-// One way of doing a click's work, or its steps; time() returns one duration per label.
+// One way of doing a click's work, or its steps; time() returns one duration per label. The
+// steps of the switch are added up, to compare with the whole.
 struct Timing {
-    Timing(std::vector<const char*> names, std::function<std::vector<double>()> timer)
-        : labels(std::move(names)), time(std::move(timer)), seconds(labels.size()) {}
+    enum Kind { Whole, Steps };
+    Timing(std::vector<const char*> names, std::function<std::vector<double>()> timer,
+           Kind timingKind = Whole)
+        : labels(std::move(names)), time(std::move(timer)), seconds(labels.size()),
+          kind(timingKind) {}
 
     std::vector<const char*> labels;
     std::function<std::vector<double>()> time;
     std::vector<std::vector<double>> seconds;
+    Kind kind;
 };
 
 void Expect(bool done, const std::string& what) {
@@ -41,10 +47,11 @@ void Expect(bool done, const std::string& what) {
 }
 
 // A switch that never leaves a game file partial: every source is copied beside its game file
-// first, then each game file is renamed aside and its copy renamed into place, then the replaced
-// files are deleted. Each kind of step is timed on its own, summed over the files.
+// first and flushed to the disk, then each game file is renamed aside and its copy renamed into
+// place, written through, then the replaced files are deleted. Each kind of step is timed on its
+// own, summed over the files.
 std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporter& reporter) {
-    enum Step { Checks, Copy, ReadOnly, Aside, InPlace, Delete, kSteps };
+    enum Step { Checks, Copy, ReadOnly, Flush, Aside, InPlace, Delete, kSteps };
     std::vector<double> seconds(kSteps, 0.0);
     const auto timed = [&](Step step, const std::function<void()>& work) {
         const double start = Now();
@@ -79,13 +86,24 @@ std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporte
         });
     }
     for (const FilePair& file : files) {
+        const std::string copy = std::string(file.DestinationFile) + ".duzuruz-new";
+        timed(Flush, [&] {
+            const KernelHandle written(CreateFileA(copy.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                   nullptr));
+            Expect(written && FlushFileBuffers(written.Get()), "Flushing " + copy);
+        });
+    }
+    for (const FilePair& file : files) {
         const std::string target = file.DestinationFile;
         timed(Aside, [&] {
-            Expect(MoveFileExA(target.c_str(), (target + ".duzuruz-aside").c_str(), 0),
+            Expect(MoveFileExA(target.c_str(), (target + ".duzuruz-aside").c_str(),
+                               MOVEFILE_WRITE_THROUGH),
                    "Renaming " + target + " aside");
         });
         timed(InPlace, [&] {
-            Expect(MoveFileExA((target + ".duzuruz-new").c_str(), target.c_str(), 0),
+            Expect(MoveFileExA((target + ".duzuruz-new").c_str(), target.c_str(),
+                               MOVEFILE_WRITE_THROUGH),
                    "Renaming the copy to " + target);
         });
     }
@@ -107,9 +125,12 @@ void BreakDownClick(const Options& options, const OptionCase& option, double cli
         ExpectSwitched(option.resetFiles);
     };
     std::vector<Timing> timings;
-    timings.push_back({{"CopyFileW over the game file(s) (the yardstick)"}, [&] {
+    timings.push_back({{"CopyFileW + FlushFileBuffers over the game file(s) (the yardstick)",
+                        "  of which FlushFileBuffers"},
+                       [&] {
                            reset();
-                           return std::vector<double>{CopyOverGameFiles(option.files)};
+                           const CopyTimes times = CopyOverGameFiles(option.files);
+                           return std::vector<double>{times.Total(), times.flush};
                        }});
     timings.push_back({{"CopyFileW to fresh name(s), nothing replaced"},
                        [&] { return std::vector<double>{CopyToFreshNames(option.files)}; }});
@@ -127,14 +148,16 @@ void BreakDownClick(const Options& options, const OptionCase& option, double cli
         {{"  the switch's steps: checks (sources, leftovers, read-only game files)",
           "  CopyFileWindowsWay to <game file>.duzuruz-new (SHFileOperationA, size check)",
           "  the copy's read-only flag (GetFileAttributesA; cleared if set)",
-          "  MoveFileExA of the game file aside", "  MoveFileExA of the copy into place",
+          "  FlushFileBuffers of the copy", "  MoveFileExA of the game file aside (write-through)",
+          "  MoveFileExA of the copy into place (write-through)",
           "  DeleteFileA of the replaced file"},
          [&] {
              reset();
              const std::vector<double> seconds = SwitchStepByStep(option.files, reporter);
              ExpectSwitched(option.files);
              return seconds;
-         }});
+         },
+         Timing::Steps});
     // Each run starts with another timing, so that none always follows the same one.
     for (int run = -1; run < options.runs; ++run) {
         for (size_t i = 0; i < timings.size(); ++i) {
@@ -157,7 +180,7 @@ void BreakDownClick(const Options& options, const OptionCase& option, double cli
         for (size_t label = 0; label < timing.labels.size(); ++label) {
             const double median = SpreadOf(timing.seconds[label]).median;
             line(median, timing.labels[label]);
-            if (timing.labels.size() > 1)
+            if (timing.kind == Timing::Steps)
                 stepSum += median;
         }
     }

@@ -1,4 +1,4 @@
-// A click on an option, against CopyFileW over the same game files.
+// A click on an option, against CopyFileW and FlushFileBuffers over the same game files.
 
 #include "figures.h"
 
@@ -11,7 +11,7 @@ void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase&
         ExpectSwitched(option.resetFiles);
     };
     double clicked = 0;
-    double copied = 0;
+    CopyTimes copied;
     Alternate(
         runs,
         [&] {
@@ -28,19 +28,20 @@ void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase&
 
 double MeasureClick(const Options& options, LaunchedProgram& program, const OptionCase& option) {
     Say("%s: %s.\nA click until the window answers again, against CopyFileW(source, game file, "
-        "FALSE)\nover the game file(s) in place. Before each side the other option is clicked, "
-        "untimed,\nso that both find the game file(s) holding the other option's bytes.\n",
+        "FALSE)\nover the game file(s) in place, each then flushed to the disk with "
+        "FlushFileBuffers. Before\neach side the other option is clicked, untimed, so that both "
+        "find the game file(s) holding\nthe other option's bytes.\n",
         option.figure.c_str(), SizesText(option.files).c_str());
-    Say("  %-4s %11s %12s %7s\n", "run", "program ms", "CopyFileW ms", "ratio");
+    Say("  %-4s %11s %12s %9s %7s\n", "run", "program ms", "yardstick ms", "flush ms", "ratio");
     std::vector<double> ratios;
     std::vector<double> clicks;
     AlternateClickAndCopy(options.runs, program, option,
-                          [&](int run, bool programFirst, double clicked, double copied) {
+                          [&](int run, bool programFirst, double clicked, const CopyTimes& copied) {
                               clicks.push_back(clicked);
-                              ratios.push_back(clicked / copied);
-                              Say("  %-4d %11.2f %12.2f %7.3f   %s first\n", run + 1,
-                                  clicked * 1000, copied * 1000, ratios.back(),
-                                  programFirst ? "program" : "CopyFileW");
+                              ratios.push_back(clicked / copied.Total());
+                              Say("  %-4d %11.2f %12.2f %9.2f %7.3f   %s first\n", run + 1,
+                                  clicked * 1000, copied.Total() * 1000, copied.flush * 1000,
+                                  ratios.back(), programFirst ? "program" : "yardstick");
                           });
     JudgeRatio(option.figure, ratios, option.bar);
     return SpreadOf(clicks).median;

@@ -21,14 +21,17 @@ StartMedians MeasureStart(const Options& options);
 
 // Each counted pair of a click and its yardstick: the run, which side went first, and the two
 // times in seconds.
-using PairSeen = std::function<void(int run, bool programFirst, double clicked, double copied)>;
+using PairSeen =
+    std::function<void(int run, bool programFirst, double clicked, const CopyTimes& copied)>;
 
-// Pairs of a click of the option and CopyFileW over its game files, the sides alternating; before
-// each side the other option is clicked, untimed, so that both find the other option's bytes.
+// Pairs of a click of the option and the yardstick over its game files, the sides alternating;
+// before each side the other option is clicked, untimed, so that both find the other option's
+// bytes.
 void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase& option,
                            const PairSeen& seen);
 
-// Judged: one click, against CopyFileW over the game files. Returns the clicks' median seconds.
+// Judged: one click, against CopyFileW + FlushFileBuffers over the game files. Returns the clicks'
+// median seconds.
 double MeasureClick(const Options& options, LaunchedProgram& program, const OptionCase& option);
 
 // The median seconds of a click that switches nothing: on a frame, a button to the system whose

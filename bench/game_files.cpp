@@ -5,6 +5,7 @@
 #include "measure.h"
 
 #include "../platform/clock.h"
+#include "../platform/handles.h"
 #include "../platform/text.h"
 #include "../switching/error_text.h"
 #include "../window/control_ids.h"
@@ -96,7 +97,7 @@ void ExpectSwitched(const std::vector<FilePair>& files) {
     }
 }
 
-double CopyOverGameFiles(const std::vector<FilePair>& files) {
+CopyTimes CopyOverGameFiles(const std::vector<FilePair>& files) {
     std::vector<Copy> copies;
     for (const FilePair& file : files) {
         copies.push_back({Widen(file.SourceFile), Widen(file.DestinationFile)});
@@ -104,15 +105,23 @@ double CopyOverGameFiles(const std::vector<FilePair>& files) {
             throw BenchError(L"\"" + copies.back().target +
                              L"\" is missing: the yardstick copies over the game file.");
     }
-    const double start = Now();
+    CopyTimes times;
     for (const Copy& copy : copies) {
+        const double start = Now();
         if (!CopyFileW(copy.source.c_str(), copy.target.c_str(), FALSE))
             throw BenchError(LastErrorText(L"CopyFileW over " + copy.target));
+        const double copied = Now();
+        const KernelHandle file(CreateFileW(copy.target.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                            nullptr));
+        if (!file || !FlushFileBuffers(file.Get()))
+            throw BenchError(LastErrorText(L"Flushing " + copy.target));
+        times.copy += copied - start;
+        times.flush += Now() - copied;
     }
-    const double seconds = Now() - start;
     for (const Copy& copy : copies)
         ExpectSameContents(copy.target, copy.source);
-    return seconds;
+    return times;
 }
 
 double CopyToFreshNames(const std::vector<FilePair>& files) {

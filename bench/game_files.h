@@ -31,9 +31,15 @@ std::string SizesText(const std::vector<FilePair>& files);
 // beside it (the copy's temporary name, the replaced file's name aside).
 void ExpectSwitched(const std::vector<FilePair>& files);
 
-// The yardstick: CopyFileW(source, game file, FALSE) for each pair, over the game file in place.
-// Returns the seconds of the copies alone.
-double CopyOverGameFiles(const std::vector<FilePair>& files);
+struct CopyTimes {
+    double copy = 0;  // CopyFileW, summed over the files
+    double flush = 0; // FlushFileBuffers, summed over the files
+    double Total() const { return copy + flush; }
+};
+
+// The yardstick, the least that a replacement which survives a power cut does: for each pair,
+// CopyFileW(source, game file, FALSE) over the game file in place, then FlushFileBuffers of it.
+CopyTimes CopyOverGameFiles(const std::vector<FilePair>& files);
 
 // For reading: CopyFileW of each source to a fresh name beside its game file, so that nothing is
 // replaced. The copies are checked and removed, untimed.

@@ -56,8 +56,8 @@ void MeasureGrowth(const Options& options, LaunchedProgram& program) {
         "at several sizes, measured as the judged figure is (medians of %d pairs up to %d MiB, of "
         "%d\npairs above, ms).\n",
         option.figure.c_str(), options.runs, kCheapSizeMiB, options.growthRuns);
-    Say("  %8s %11s %12s %10s %7s %15s\n", "size MiB", "program ms", "CopyFileW ms", "extra ms",
-        "ratio", "ratio min-max");
+    Say("  %8s %11s %12s %9s %10s %7s %15s\n", "size MiB", "program ms", "yardstick ms", "flush ms",
+        "extra ms", "ratio", "ratio min-max");
     double commonRatio = 0;
     for (const int sizeMiB : kSizesMiB) {
         WriteFileOfNoise(defaultSource, sizeMiB, 1);
@@ -65,20 +65,23 @@ void MeasureGrowth(const Options& options, LaunchedProgram& program) {
         WriteFileOfNoise(gameFile, sizeMiB, 1);
         std::vector<double> clicks;
         std::vector<double> copies;
+        std::vector<double> flushes;
         std::vector<double> ratios;
         AlternateClickAndCopy(sizeMiB <= kCheapSizeMiB ? options.runs : options.growthRuns, program,
-                              option, [&](int, bool, double clicked, double copied) {
+                              option, [&](int, bool, double clicked, const CopyTimes& copied) {
                                   clicks.push_back(clicked);
-                                  copies.push_back(copied);
-                                  ratios.push_back(clicked / copied);
+                                  copies.push_back(copied.Total());
+                                  flushes.push_back(copied.flush);
+                                  ratios.push_back(clicked / copied.Total());
                               });
         const double click = SpreadOf(clicks).median;
         const double copy = SpreadOf(copies).median;
         const Spread ratio = SpreadOf(ratios);
         if (sizeMiB == 4)
             commonRatio = ratio.median;
-        Say("  %8d %11.2f %12.2f %10.2f %7.3f   %6.3f-%.3f\n", sizeMiB, click * 1000, copy * 1000,
-            (click - copy) * 1000, ratio.median, ratio.min, ratio.max);
+        Say("  %8d %11.2f %12.2f %9.2f %10.2f %7.3f   %6.3f-%.3f\n", sizeMiB, click * 1000,
+            copy * 1000, SpreadOf(flushes).median * 1000, (click - copy) * 1000, ratio.median,
+            ratio.min, ratio.max);
     }
     Say("  \"extra ms\" is what a click costs beyond the copy; at 4 MiB, a common size for such\n"
         "  game files, the click takes %.2f times the yardstick.\n\n",
