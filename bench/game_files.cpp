@@ -36,7 +36,7 @@ std::wstring FreshName(const char* gameFile) {
 std::vector<Copy> FreshCopies(const std::vector<FilePair>& files) {
     std::vector<Copy> copies;
     for (const FilePair& file : files) {
-        copies.push_back({Wide(file.SourceFile), FreshName(file.DestinationFile)});
+        copies.push_back({Wide(file.source), FreshName(file.target)});
         ExpectMissing(copies.back().target, L"a copy is timed into a fresh file.");
     }
     return copies;
@@ -74,11 +74,10 @@ std::string SizesText(const std::vector<FilePair>& files) {
     std::string text;
     for (const FilePair& file : files) {
         char line[160];
-        const double size = static_cast<double>(FileSize(Wide(file.SourceFile)));
+        const double size = static_cast<double>(FileSize(Wide(file.source)));
         const bool large = size >= kMiB;
         std::snprintf(line, sizeof(line), "%s%.1f %s %s", text.empty() ? "" : " + ",
-                      large ? size / kMiB : size / 1024, large ? "MiB" : "KiB",
-                      file.DestinationFile);
+                      large ? size / kMiB : size / 1024, large ? "MiB" : "KiB", file.target);
         text += line;
     }
     return text;
@@ -86,8 +85,8 @@ std::string SizesText(const std::vector<FilePair>& files) {
 
 void ExpectSwitched(const std::vector<FilePair>& files) {
     for (const FilePair& file : files) {
-        const std::wstring target = Wide(file.DestinationFile);
-        ExpectSameContents(target, Wide(file.SourceFile));
+        const std::wstring target = Wide(file.target);
+        ExpectSameContents(target, Wide(file.source));
         ExpectMissing(target + kCopySuffix, L"the switch should have put its copy in place.");
         ExpectMissing(target + kAsideSuffix, L"the replaced file should have been deleted.");
     }
@@ -96,7 +95,7 @@ void ExpectSwitched(const std::vector<FilePair>& files) {
 double CopyOverGameFiles(const std::vector<FilePair>& files) {
     std::vector<Copy> copies;
     for (const FilePair& file : files) {
-        copies.push_back({Wide(file.SourceFile), Wide(file.DestinationFile)});
+        copies.push_back({Wide(file.source), Wide(file.target)});
         if (!Exists(copies.back().target))
             throw BenchError(L"\"" + copies.back().target +
                              L"\" is missing: the yardstick copies over the game file.");
@@ -128,7 +127,7 @@ double ShellCopyToFreshNames(const std::vector<FilePair>& files) {
     const std::vector<Copy> copies = FreshCopies(files);
     std::vector<std::string> lists;
     for (size_t i = 0; i < copies.size(); ++i) {
-        lists.push_back(std::string(files[i].SourceFile) + '\0' + '\0');
+        lists.push_back(std::string(files[i].source) + '\0' + '\0');
         lists.push_back(Narrow(copies[i].target) + '\0' + '\0');
     }
     const double start = Now();

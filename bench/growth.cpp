@@ -45,9 +45,9 @@ void WriteFileOfNoise(const std::wstring& path, int sizeMiB, std::uint64_t seed)
 
 void MeasureGrowth(const Options& options, LaunchedProgram& program) {
     const OptionCase option = OptionCases().front(); // the colour click
-    const std::wstring defaultSource = Wide(option.resetFiles.front().SourceFile);
-    const std::wstring lightSource = Wide(option.files.front().SourceFile);
-    const std::wstring gameFile = Wide(option.files.front().DestinationFile);
+    const std::wstring defaultSource = Wide(option.resetFiles.front().source);
+    const std::wstring lightSource = Wide(option.files.front().source);
+    const std::wstring gameFile = Wide(option.files.front().target);
 
     Say("How the colour click's cost grows with the file (for reading, not judged): %s\n"
         "at several sizes, measured as the judged figure is (medians of %d pairs up to %d MiB, of "
