@@ -90,10 +90,10 @@ std::wstring MissingSourceText(const std::string& source) {
 }
 
 std::wstring PathTooLongText(const std::string& path, size_t length) {
-    return Box(L"The game's folder path is too long for this program: in it, the file " +
-                   Quoted(path) + L" has a path of " + Decimal(length) +
-                   L" characters, and this program can use paths of at most " +
-                   Decimal(MAX_PATH - 1) + L".",
+    return Box(L"The game's folder path is too long for this program: switching there uses " +
+                   Quoted(path) + L", whose full path is " + Decimal(length) +
+                   L" characters long, and this program can use paths of at most " +
+                   Decimal(MAX_PATH - 1) + L" characters.",
                kNothingChanged,
                L"Move the game to a folder with a shorter path, then start this program there. "
                L"The game's folder is now \"" +
@@ -209,7 +209,8 @@ std::wstring CannotReplaceText(const std::string& target, DWORD error,
     std::wstring changed = L"The program then could not put back the game's own";
     std::wstring reasons = SystemErrorText(error);
     for (const NotPutBack& file : notPutBack) {
-        changed += L" " + Quoted(file.target) + L" (it lies beside its place as " +
+        changed += std::wstring(&file == &notPutBack.front() ? L" " : L" or ") +
+                   Quoted(file.target) + L" (it lies beside its place as " +
                    Quoted(AsideName(file.target)) + L")";
         reasons += L"\nPutting back " + Quoted(file.target) + L": " + SystemErrorText(file.error);
     }
