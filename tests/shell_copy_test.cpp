@@ -76,7 +76,7 @@ const OutcomeCase kOutcomes[] = {
     {"CancelledWhileTheSourceIsHeld",
      {ERROR_CANCELLED, ERROR_SUCCESS, TRUE},
      true,
-     ": \"Duzuruzo5\\Colour\\16\\generic.txd\" is open in another program"},
+     ": the mod's file is open in another program"},
     {"UnknownShellError", {0x402, ERROR_SUCCESS, FALSE}, false, "Shell error 1026 (0x402)"},
 };
 
