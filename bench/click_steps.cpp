@@ -60,9 +60,9 @@ std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporte
     };
     timed(Checks, [&] {
         for (const FilePair& file : files) {
-            const DWORD source = GetFileAttributesA(file.SourceFile);
-            Expect(source != INVALID_FILE_ATTRIBUTES, std::string("Finding ") + file.SourceFile);
-            const std::string target = file.DestinationFile;
+            const DWORD source = GetFileAttributesA(file.source);
+            Expect(source != INVALID_FILE_ATTRIBUTES, std::string("Finding ") + file.source);
+            const std::string target = file.target;
             Expect(GetFileAttributesA((target + ".duzuruz-new").c_str()) ==
                            INVALID_FILE_ATTRIBUTES &&
                        GetFileAttributesA((target + ".duzuruz-aside").c_str()) ==
@@ -74,9 +74,9 @@ std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporte
         }
     });
     for (const FilePair& file : files) {
-        const std::string copy = std::string(file.DestinationFile) + ".duzuruz-new";
+        const std::string copy = std::string(file.target) + ".duzuruz-new";
         timed(Copy, [&] {
-            Expect(CopyFileWindowsWay(file.SourceFile, copy, reporter), "Copying to " + copy);
+            Expect(CopyFileWindowsWay(file.source, copy, reporter), "Copying to " + copy);
         });
         timed(ReadOnly, [&] {
             const DWORD attributes = GetFileAttributesA(copy.c_str());
@@ -86,7 +86,7 @@ std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporte
         });
     }
     for (const FilePair& file : files) {
-        const std::string copy = std::string(file.DestinationFile) + ".duzuruz-new";
+        const std::string copy = std::string(file.target) + ".duzuruz-new";
         timed(Flush, [&] {
             const KernelHandle written(CreateFileA(copy.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -95,7 +95,7 @@ std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporte
         });
     }
     for (const FilePair& file : files) {
-        const std::string target = file.DestinationFile;
+        const std::string target = file.target;
         timed(Aside, [&] {
             Expect(MoveFileExA(target.c_str(), (target + ".duzuruz-aside").c_str(),
                                MOVEFILE_WRITE_THROUGH),
@@ -108,7 +108,7 @@ std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporte
         });
     }
     for (const FilePair& file : files) {
-        const std::string aside = std::string(file.DestinationFile) + ".duzuruz-aside";
+        const std::string aside = std::string(file.target) + ".duzuruz-aside";
         timed(Delete, [&] { Expect(DeleteFileA(aside.c_str()), "Deleting " + aside); });
     }
     return seconds;

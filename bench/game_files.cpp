@@ -40,7 +40,7 @@ std::wstring FreshName(const char* gameFile) {
 std::vector<Copy> FreshCopies(const std::vector<FilePair>& files) {
     std::vector<Copy> copies;
     for (const FilePair& file : files) {
-        copies.push_back({Widen(file.SourceFile), FreshName(file.DestinationFile)});
+        copies.push_back({Widen(file.source), FreshName(file.target)});
         ExpectMissing(copies.back().target, L"a copy is timed into a fresh file.");
     }
     return copies;
@@ -78,11 +78,10 @@ std::string SizesText(const std::vector<FilePair>& files) {
     std::string text;
     for (const FilePair& file : files) {
         char line[160];
-        const double size = static_cast<double>(FileSize(Widen(file.SourceFile)));
+        const double size = static_cast<double>(FileSize(Widen(file.source)));
         const bool large = size >= kMiB;
         std::snprintf(line, sizeof(line), "%s%.1f %s %s", text.empty() ? "" : " + ",
-                      large ? size / kMiB : size / 1024, large ? "MiB" : "KiB",
-                      file.DestinationFile);
+                      large ? size / kMiB : size / 1024, large ? "MiB" : "KiB", file.target);
         text += line;
     }
     return text;
@@ -90,8 +89,8 @@ std::string SizesText(const std::vector<FilePair>& files) {
 
 void ExpectSwitched(const std::vector<FilePair>& files) {
     for (const FilePair& file : files) {
-        const std::wstring target = Widen(file.DestinationFile);
-        ExpectSameContents(target, Widen(file.SourceFile));
+        const std::wstring target = Widen(file.target);
+        ExpectSameContents(target, Widen(file.source));
         ExpectMissing(target + kCopySuffix, L"the switch should have put its copy in place.");
         ExpectMissing(target + kAsideSuffix, L"the replaced file should have been deleted.");
     }
@@ -100,7 +99,7 @@ void ExpectSwitched(const std::vector<FilePair>& files) {
 CopyTimes CopyOverGameFiles(const std::vector<FilePair>& files) {
     std::vector<Copy> copies;
     for (const FilePair& file : files) {
-        copies.push_back({Widen(file.SourceFile), Widen(file.DestinationFile)});
+        copies.push_back({Widen(file.source), Widen(file.target)});
         if (!Exists(copies.back().target))
             throw BenchError(L"\"" + copies.back().target +
                              L"\" is missing: the yardstick copies over the game file.");
@@ -140,7 +139,7 @@ double ShellCopyToFreshNames(const std::vector<FilePair>& files) {
     const std::vector<Copy> copies = FreshCopies(files);
     std::vector<std::string> lists;
     for (size_t i = 0; i < copies.size(); ++i) {
-        lists.push_back(std::string(files[i].SourceFile) + '\0' + '\0');
+        lists.push_back(std::string(files[i].source) + '\0' + '\0');
         lists.push_back(Narrow(copies[i].target) + '\0' + '\0');
     }
     const double start = Now();

@@ -48,9 +48,9 @@ void WriteFileOfNoise(const std::wstring& path, int sizeMiB, std::uint64_t seed)
 
 void MeasureGrowth(const Options& options, LaunchedProgram& program) {
     const OptionCase option = OptionCases().front(); // the colour click
-    const std::wstring defaultSource = Widen(option.resetFiles.front().SourceFile);
-    const std::wstring lightSource = Widen(option.files.front().SourceFile);
-    const std::wstring gameFile = Widen(option.files.front().DestinationFile);
+    const std::wstring defaultSource = Widen(option.resetFiles.front().source);
+    const std::wstring lightSource = Widen(option.files.front().source);
+    const std::wstring gameFile = Widen(option.files.front().target);
 
     Say("How the colour click's cost grows with the file (for reading, not judged): %s\n"
         "at several sizes, measured as the judged figure is (medians of %d pairs up to %d MiB, of "

@@ -1,5 +1,6 @@
 #pragma once
-// Turning error codes and paths into the texts the player reads.
+// The descriptions of the system's and the shell's error codes, as the player reads them at the
+// end of a message. FormatMessageW is their one source for system codes.
 
 #include <windows.h>
 
@@ -16,8 +17,3 @@ std::wstring ShellErrorText(int code);
 // Numbers as decimal text. Written out here because the C++ library's conversion pulls the whole
 // printf machinery into the program, which would be a sixth of its size.
 std::wstring Decimal(unsigned long long value);
-
-// Paths are plain ANSI texts; message boxes take UTF-16.
-std::wstring Widen(const std::string& text);
-
-std::wstring CurrentDirectory();

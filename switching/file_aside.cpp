@@ -26,6 +26,11 @@ bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 DWORD RemoveFile(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -99,8 +104,6 @@ DWORD PutNewCopyInPlace(const std::string& target) {
     return LastErrorIfFailed(Rename(NewCopyName(target), target));
 }
 
-DWORD PutBack(const std::string& target, bool wasMoved) {
-    if (!wasMoved)
-        return RemoveFile(target);
+DWORD PutAsideBack(const std::string& target) {
     return LastErrorIfFailed(Rename(AsideName(target), target, MOVEFILE_REPLACE_EXISTING));
 }

@@ -3,6 +3,10 @@
 // derived from its own, so that whatever an interrupted run left behind is found by the next one:
 // the new copy, made under a temporary name and renamed into place only once it is whole, and
 // the game's old file, renamed aside until its replacement is in place.
+//
+// The ANSI file functions are safe here: every path is a fixed ASCII text, the same in every code
+// page. Their limit of MAX_PATH characters to a full path is checked before a switch begins (see
+// switch_files.cpp).
 
 #include <windows.h>
 
@@ -12,9 +16,11 @@ std::string NewCopyName(const std::string& target);
 std::string AsideName(const std::string& target);
 
 bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
 
-// Removes a file and waits until it is gone from the disk: under Wine a delete can report
-// success while another handle keeps the file in its place.
+// Removes a file, read-only or not; a missing file counts as removed. A delete can report success
+// while another program's handle keeps the file in its place until that handle closes (Wine does
+// so): that is reported as ERROR_SHARING_VIOLATION, without waiting for the file to go.
 DWORD RemoveFile(const std::string& path);
 
 // A game file the player marked read-only is left alone, so the program refuses to replace it.
@@ -45,6 +51,6 @@ DWORD FlushNewCopy(const std::string& target);
 // Puts the new copy in the game file's place, which MoveAside has emptied.
 DWORD PutNewCopyInPlace(const std::string& target);
 
-// Undoes a replacement: the file that was aside goes back over whatever is in the target's place
-// in one rename, or, if there was none, the target is removed.
-DWORD PutBack(const std::string& target, bool wasMoved);
+// Undoes a replacement: the game's old file goes back from aside over whatever is in its place,
+// in one rename.
+DWORD PutAsideBack(const std::string& target);

@@ -3,6 +3,6 @@
 // resolve against the current directory, which must be the game's folder.
 
 struct FilePair {
-    const char* SourceFile;
-    const char* DestinationFile;
+    const char* source;
+    const char* target;
 };

@@ -1,11 +1,17 @@
 #include "shell_copy.h"
 
-#include "error_text.h"
+#include "file_aside.h"
+#include "messages.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <optional>
+
 namespace {
+
+// The shell's own code for an operation the player cancelled, older than ERROR_CANCELLED.
+constexpr int kShellCancelled = 0x75;
 
 // The shell takes a list of paths, each ended by a NUL, the list ended by one more.
 std::string PathList(const std::string& path) {
@@ -14,48 +20,93 @@ std::string PathList(const std::string& path) {
     return list;
 }
 
-bool FileSize(const std::string& path, ULONGLONG& size) {
+std::optional<ULONGLONG> FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return true;
+        return std::nullopt;
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-std::wstring CopyHeading(const std::string& source, const std::string& destination) {
-    return L"Could not copy \"" + Widen(source) + L"\" to \"" + Widen(destination) + L"\".\n\n";
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// The source must be there and readable by a program that lets others read it too, as the
+// shell's copy does.
+std::optional<CopyFailure> SourceProblem(const std::string& source) {
+    if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return CopyFailure{CopyFailure::Cause::SourceMissing, GetLastError()};
+    const HANDLE file = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        return CopyFailure{
+            inUse ? CopyFailure::Cause::SourceInUse : CopyFailure::Cause::SourceUnreadable, error};
+    }
+    CloseHandle(file);
+    return std::nullopt;
+}
+
+// The destination's drive must have room for the whole source. What the shell wrote of the copy
+// before it stopped counts as free, since it goes.
+std::optional<CopyFailure> RoomProblem(const std::string& source, const std::string& destination) {
+    const std::optional<ULONGLONG> needed = FileSize(source);
+    ULARGE_INTEGER free;
+    if (!needed || !GetDiskFreeSpaceExA(FolderOf(destination).c_str(), &free, nullptr, nullptr))
+        return std::nullopt;
+    const ULONGLONG room = free.QuadPart + FileSize(destination).value_or(0);
+    if (room >= *needed)
+        return std::nullopt;
+    CopyFailure failure{CopyFailure::Cause::NoRoom, ERROR_DISK_FULL};
+    failure.sourceSize = *needed;
+    failure.found = room;
+    return failure;
 }
 
 // The shell can return 0 without having copied everything (Wine does so for some failures), so
 // a copy counts only when the destination exists with the source's size.
-bool CheckCopied(const std::string& source, const std::string& destination,
-                 const std::string& shown, Reporter& reporter) {
-    ULONGLONG sourceSize = 0;
-    ULONGLONG destinationSize = 0;
-    const bool sourceFound = FileSize(source, sourceSize);
-    if (!FileSize(destination, destinationSize)) {
-        reporter.Show(CopyHeading(source, shown) +
-                      L"The shell reported the copy as done, but the destination file is missing.");
-        return false;
-    }
-    if (sourceFound && destinationSize != sourceSize) {
-        reporter.Show(CopyHeading(source, shown) +
-                      L"The shell reported the copy as done, but the destination holds " +
-                      Decimal(destinationSize) + L" bytes where the source holds " +
-                      Decimal(sourceSize) + L".");
-        return false;
-    }
-    return true;
+bool IsWholeCopy(const std::string& source, const std::string& destination) {
+    const std::optional<ULONGLONG> copied = FileSize(destination);
+    const std::optional<ULONGLONG> expected = FileSize(source);
+    return copied && (!expected || *copied == *expected);
 }
 
 } // namespace
 
-bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
-                        Reporter& reporter, const std::string& ShownDestination) {
-    const std::string from = PathList(SourceFile);
-    const std::string to = PathList(DestinationFile);
+CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string& destinationFile,
+                               const ShellOutcome& shell) {
+    if (const auto problem = SourceProblem(sourceFile))
+        return *problem;
+    if (const auto problem = RoomProblem(sourceFile, destinationFile))
+        return *problem;
+    const bool cancelled = shell.result == ERROR_CANCELLED || shell.result == kShellCancelled ||
+                           (shell.result == 0 && shell.aborted);
+    if (cancelled)
+        return {CopyFailure::Cause::Cancelled};
+    if (shell.result != 0) {
+        CopyFailure failure{CopyFailure::Cause::ShellFailed, shell.lastError};
+        failure.shellCode = shell.result;
+        return failure;
+    }
+    const std::optional<ULONGLONG> copied = FileSize(destinationFile);
+    if (!copied)
+        return {CopyFailure::Cause::CopyMissing};
+    CopyFailure failure{CopyFailure::Cause::CopyShort};
+    failure.sourceSize = FileSize(sourceFile).value_or(0);
+    failure.found = *copied;
+    return failure;
+}
 
+bool CopyFileWindowsWay(const std::string& sourceFile, const std::string& destinationFile,
+                        Reporter& reporter, const std::string& shownDestination) {
+    const std::string from = PathList(sourceFile);
+    const std::string to = PathList(destinationFile);
+
+    // FOF_ALLOWUNDO, as Explorer's own copies have. Its undo record names destinationFile, which
+    // a switch renames away, so nothing here relies on it.
     SHFILEOPSTRUCTA request{};
     request.hwnd = nullptr;
     request.wFunc = FO_COPY;
@@ -65,19 +116,15 @@ bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& Destin
 
     // The shell does not promise to set the last error, so a stale code must not be read back.
     SetLastError(ERROR_SUCCESS);
-    const int result = SHFileOperationA(&request);
-    const DWORD lastError = GetLastError();
+    ShellOutcome shell;
+    shell.result = SHFileOperationA(&request);
+    shell.lastError = GetLastError();
+    shell.aborted = request.fAnyOperationsAborted;
 
-    if (result != 0) {
-        std::wstring text = CopyHeading(SourceFile, ShownDestination) + ShellErrorText(result);
-        if (lastError != ERROR_SUCCESS)
-            text += L"\n" + SystemErrorText(lastError);
-        reporter.Show(text);
-        return false;
-    }
-    if (request.fAnyOperationsAborted) {
-        reporter.Show(L"Operation Failed");
-        return false;
-    }
-    return CheckCopied(SourceFile, DestinationFile, ShownDestination, reporter);
+    if (shell.result == 0 && !shell.aborted && IsWholeCopy(sourceFile, destinationFile))
+        return true;
+    const CopyFailure failure = ExplainCopyFailure(sourceFile, destinationFile, shell);
+    RemoveFile(destinationFile); // should this fail, the next switch of the file removes it
+    reporter.Show(CopyFailedText(sourceFile, shownDestination, failure));
+    return false;
 }

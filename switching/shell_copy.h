@@ -1,19 +1,55 @@
 #pragma once
-// Copies one file through the Windows shell, so the copy behaves as one made in Explorer: the
-// shell's own progress window, questions and error dialogs, and an undo record.
+// Copies one file through the Windows shell, as a copy made in Explorer is made: the shell shows
+// its own progress window, questions and error dialogs while it works.
 
 #include "reporter.h"
 
+#include <windows.h>
+
 #include <string>
 
-// Copies SourceFile to DestinationFile (the full path the copy is to have, not a folder). Every
-// failure is reported to the player here, naming ShownDestination as the copy's destination (the
-// game file, when the copy is made under a temporary name beside it); the result only tells the
-// caller whether the destination now holds a complete copy.
-bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
-                        Reporter& reporter, const std::string& ShownDestination);
+// Why a copy failed. The shell's own code often hides the cause (Wine's shell returns
+// ERROR_CANCELLED for a full disk and for a source that another program holds open), so the cause
+// is looked for on the disk once the shell has given up.
+struct CopyFailure {
+    enum class Cause {
+        SourceMissing,
+        SourceInUse,      // another program holds the source open and lets no one read it
+        SourceUnreadable, // the source cannot be opened for reading, for the reason in `error`
+        NoRoom,           // the destination's drive has less free space than the source's size
+        Cancelled,        // the player cancelled the shell's progress window
+        ShellFailed,      // no cause found: the shell's code and the last error are all there is
+        CopyMissing,      // the shell reported success, but the destination is not there
+        CopyShort,        // the shell reported success, but the destination is smaller
+    };
+    Cause cause;
+    DWORD error = ERROR_SUCCESS; // the system's code for the cause, if it gave one
+    int shellCode = 0;           // ShellFailed: what the shell returned
+    ULONGLONG sourceSize = 0;    // NoRoom, CopyShort
+    ULONGLONG found = 0;         // NoRoom: the bytes free; CopyShort: the destination's size
+};
 
-inline bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
+// What the shell handed back from one copy.
+struct ShellOutcome {
+    int result = 0;
+    DWORD lastError = ERROR_SUCCESS;
+    BOOL aborted = FALSE; // the shell's fAnyOperationsAborted
+};
+
+// Looks on the disk for the cause of a copy that the shell failed, or reported as done although
+// the destination is not a whole copy of the source; falls back to what the shell said.
+CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string& destinationFile,
+                               const ShellOutcome& shell);
+
+// Copies sourceFile to destinationFile (the full path the copy is to have, not a folder), which
+// must not exist yet. A failure is reported to the player, naming shownDestination as the copy's
+// destination (the game file, when the copy is made under a temporary name beside it), and
+// whatever part of the destination the shell made is removed; the result tells the caller
+// whether the destination now holds a complete copy.
+bool CopyFileWindowsWay(const std::string& sourceFile, const std::string& destinationFile,
+                        Reporter& reporter, const std::string& shownDestination);
+
+inline bool CopyFileWindowsWay(const std::string& sourceFile, const std::string& destinationFile,
                                Reporter& reporter) {
-    return CopyFileWindowsWay(SourceFile, DestinationFile, reporter, DestinationFile);
+    return CopyFileWindowsWay(sourceFile, destinationFile, reporter, destinationFile);
 }

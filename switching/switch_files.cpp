@@ -1,7 +1,8 @@
 #include "switch_files.h"
 
-#include "error_text.h"
 #include "file_aside.h"
+#include "folder_lock.h"
+#include "messages.h"
 #include "shell_copy.h"
 
 #include <windows.h>
@@ -10,57 +11,67 @@
 
 namespace {
 
-bool SourceExists(const char* path) {
-    const DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+// Keeps the texts of a switch until its lock is released, so that another copy of the program
+// waiting for its turn never waits on a box the player has not closed yet.
+class HeldReporter final : public Reporter {
+  public:
+    void Show(const std::wstring& text) override { texts_.push_back(text); }
+    void PassOn(Reporter& reporter) const {
+        for (const std::wstring& text : texts_)
+            reporter.Show(text);
+    }
+
+  private:
+    std::vector<std::wstring> texts_;
+};
+
+// The ANSI file functions take full paths of at most MAX_PATH characters with the terminating
+// NUL. Windows refuses longer ones on some calls and not others, which could leave a group
+// switched one way and never back, so every path a switch uses is checked before it begins.
+bool CheckPathLengths(std::span<const FilePair> pairs, Reporter& reporter) {
+    std::string longest;
+    DWORD longestSize = 0; // with the NUL, as GetFullPathNameA counts it
+    for (const FilePair& pair : pairs) {
+        for (const std::string& path : {std::string(pair.source), std::string(pair.target),
+                                        NewCopyName(pair.target), AsideName(pair.target)}) {
+            DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+            if (size == 0) // fails only when the full path does not fit the ANSI functions
+                size = MAX_PATH + 1;
+            if (size > longestSize) {
+                longest = path;
+                longestSize = size;
+            }
+        }
+    }
+    if (longestSize <= MAX_PATH)
+        return true;
+    reporter.Show(PathTooLongText(longest, longestSize - 1));
+    return false;
 }
 
-std::wstring MissingSourceText(const char* source) {
-    return L"The file \"" + Widen(source) + L"\" is missing.\n\nThe program looked for it in \"" +
-           CurrentDirectory() +
-           L"\". Start it from the game's folder, the one that holds \"models\", \"data\" and "
-           L"\"Duzuruzo5\". Nothing was changed.";
+bool CheckSources(std::span<const FilePair> pairs, Reporter& reporter) {
+    for (const FilePair& pair : pairs) {
+        if (!Exists(pair.source) || IsFolder(pair.source)) {
+            reporter.Show(MissingSourceText(pair.source));
+            return false;
+        }
+    }
+    return true;
 }
 
-// Why a file or folder could not be written, in the player's terms.
-std::wstring FolderAdvice(DWORD error) {
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-        return L"It is in use by another program. Close the game and try again.";
-    if (error == ERROR_ACCESS_DENIED)
-        return L"Access was denied. If the game is in a protected folder such as Program Files, "
-               L"start this program as administrator there.";
-    return L"";
-}
-
-std::wstring CannotReplaceText(const std::string& target, const AsideResult& result) {
-    std::wstring text = L"Could not replace \"" + Widen(target) + L"\"";
-    if (result.readOnly)
-        text += L": the file is read-only.";
-    else if (const std::wstring advice = FolderAdvice(result.error); !advice.empty())
-        text += L". " + advice;
-    else
-        text += L".";
-    return text + L" Nothing was changed.\n\n" + SystemErrorText(result.error);
-}
-
-// The old file is still aside; the next run of the group removes it, as the new one is whole.
-std::wstring NotRestoredText(const std::string& target, DWORD error) {
-    return L"Could not put the game's own \"" + Widen(target) +
-           L"\" back after the switch failed, so it holds the new file. Choose an option of "
-           L"this group again to make its files match.\n\n" +
-           SystemErrorText(error);
-}
-
-std::wstring NotTidiedText(const std::string& leftover, DWORD error) {
-    return L"Could not tidy up \"" + Widen(leftover) +
-           L"\", left behind by an earlier run. Nothing was changed.\n\n" + SystemErrorText(error);
-}
-
-std::wstring NotWritableText(const std::string& target, DWORD error) {
-    std::wstring text = L"Could not make a new copy of \"" + Widen(target) + L"\" in its folder.";
-    if (const std::wstring advice = FolderAdvice(error); !advice.empty())
-        text += L" " + advice;
-    return text + L" Nothing was changed.\n\n" + SystemErrorText(error);
+// A folder under a name the switch needs for a file (a player's mistake) would make every rename
+// and delete of that name fail with a misleading "Access denied".
+bool CheckNoFolderInTheWay(std::span<const FilePair> pairs, Reporter& reporter) {
+    for (const FilePair& pair : pairs) {
+        for (const std::string& name :
+             {std::string(pair.target), NewCopyName(pair.target), AsideName(pair.target)}) {
+            if (IsFolder(name)) {
+                reporter.Show(FolderInTheWayText(name, pair.target));
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // A run that ended in the middle of a switch (the program killed, the machine switched off) leaves
@@ -71,23 +82,23 @@ std::wstring NotWritableText(const std::string& target, DWORD error) {
 bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporter) {
     bool cutShort = false;
     for (const FilePair& pair : pairs) {
-        const std::string target = pair.DestinationFile;
+        const std::string target = pair.target;
         if (Exists(NewCopyName(target)) || (Exists(AsideName(target)) && !Exists(target)))
             cutShort = true;
     }
     for (const FilePair& pair : pairs) {
-        const std::string leftover = NewCopyName(pair.DestinationFile);
+        const std::string leftover = NewCopyName(pair.target);
         if (const DWORD error = RemoveFile(leftover)) {
             reporter.Show(NotTidiedText(leftover, error));
             return false;
         }
     }
     for (const FilePair& pair : pairs) {
-        const std::string target = pair.DestinationFile;
+        const std::string target = pair.target;
         const std::string aside = AsideName(target);
         if (!Exists(aside))
             continue;
-        const DWORD error = cutShort || !Exists(target) ? PutBack(target, true) : RemoveFile(aside);
+        const DWORD error = cutShort || !Exists(target) ? PutAsideBack(target) : RemoveFile(aside);
         if (error) {
             reporter.Show(NotTidiedText(aside, error));
             return false;
@@ -99,37 +110,33 @@ bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporte
 // What is known to stop a replacement is found before anything is copied.
 bool CheckTargets(std::span<const FilePair> pairs, Reporter& reporter) {
     for (const FilePair& pair : pairs) {
-        if (IsReadOnly(pair.DestinationFile)) {
-            reporter.Show(CannotReplaceText(pair.DestinationFile, {ERROR_ACCESS_DENIED, true}));
+        if (IsReadOnly(pair.target)) {
+            reporter.Show(ReadOnlyText(pair.target));
             return false;
         }
-        if (const DWORD error = CheckCanCreateBeside(pair.DestinationFile)) {
-            reporter.Show(NotWritableText(pair.DestinationFile, error));
+        if (const DWORD error = CheckCanCreateBeside(pair.target)) {
+            reporter.Show(NotWritableText(pair.target, error));
             return false;
         }
     }
     return true;
 }
 
-// Copies the tree file beside its game file. A copy that failed is removed; a failure is
-// reported, and the caller goes on with its other files.
+// Copies the tree file beside its game file and writes it through to the disk. A failure is
+// reported, and nothing of the copy is left.
 bool CopyBeside(const FilePair& pair, Reporter& reporter) {
-    const std::string target = pair.DestinationFile;
+    const std::string target = pair.target;
     const std::string copy = NewCopyName(target);
-    if (!CopyFileWindowsWay(pair.SourceFile, copy, reporter, target)) {
-        RemoveFile(copy); // should this fail, the next run removes it
+    if (!CopyFileWindowsWay(pair.source, copy, reporter, target))
         return false;
-    }
     if (const DWORD error = ClearReadOnly(copy)) {
-        RemoveFile(copy);
-        reporter.Show(L"Could not clear the read-only mark of the new copy of \"" + Widen(target) +
-                      L"\". Nothing was changed.\n\n" + SystemErrorText(error));
+        RemoveFile(copy); // should this fail, the next run removes it
+        reporter.Show(NotClearedText(target, error));
         return false;
     }
     if (const DWORD error = FlushNewCopy(target)) {
         RemoveFile(copy);
-        reporter.Show(L"Could not write the new copy of \"" + Widen(target) +
-                      L"\" to the disk. Nothing was changed.\n\n" + SystemErrorText(error));
+        reporter.Show(NotFlushedText(target, error));
         return false;
     }
     return true;
@@ -141,32 +148,41 @@ struct Installed {
 };
 
 // Undoes the replacements made so far, the last first, and removes the copies not yet in place.
-void Undo(const std::vector<Installed>& installed, std::span<const FilePair* const> notInstalled,
-          Reporter& reporter) {
+// Returns the game files whose old bytes could not be put back.
+std::vector<NotPutBack> Undo(const std::vector<Installed>& installed,
+                             std::span<const FilePair> notInstalled) {
+    std::vector<NotPutBack> notPutBack;
     for (size_t done = installed.size(); done-- > 0;) {
-        if (const DWORD error = PutBack(installed[done].target, installed[done].moved))
-            reporter.Show(NotRestoredText(installed[done].target, error));
+        const std::string& target = installed[done].target;
+        // A game file that was missing before the switch is missing again.
+        if (const DWORD error = installed[done].moved ? PutAsideBack(target) : RemoveFile(target))
+            notPutBack.push_back({target, error});
     }
-    for (const FilePair* pair : notInstalled)
-        RemoveFile(NewCopyName(pair->DestinationFile));
+    for (const FilePair& pair : notInstalled)
+        RemoveFile(NewCopyName(pair.target));
+    return notPutBack;
 }
 
 // Puts every copied file in place, each game file set aside first, or none of them.
-void Install(std::span<const FilePair* const> copied, Reporter& reporter) {
+void Install(std::span<const FilePair> pairs, Reporter& reporter) {
     std::vector<Installed> installed;
-    for (size_t i = 0; i < copied.size(); ++i) {
-        const std::string target = copied[i]->DestinationFile;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const std::string target = pairs[i].target;
         AsideResult aside = MoveAside(target);
+        std::vector<NotPutBack> notPutBack;
         if (aside.error == ERROR_SUCCESS) {
             aside.error = PutNewCopyInPlace(target);
             if (aside.error != ERROR_SUCCESS && aside.moved) {
-                if (const DWORD error = PutBack(target, true))
-                    reporter.Show(NotRestoredText(target, error));
+                if (const DWORD error = PutAsideBack(target))
+                    notPutBack.push_back({target, error});
             }
         }
         if (aside.error != ERROR_SUCCESS) {
-            Undo(installed, copied.subspan(i), reporter);
-            reporter.Show(CannotReplaceText(copied[i]->DestinationFile, aside));
+            const std::vector<NotPutBack> undone = Undo(installed, pairs.subspan(i));
+            notPutBack.insert(notPutBack.end(), undone.begin(), undone.end());
+            reporter.Show(aside.readOnly && notPutBack.empty()
+                              ? ReadOnlyText(target)
+                              : CannotReplaceText(target, aside.error, notPutBack));
             return;
         }
         installed.push_back({target, aside.moved});
@@ -176,26 +192,37 @@ void Install(std::span<const FilePair* const> copied, Reporter& reporter) {
         RemoveFile(AsideName(done.target));
 }
 
-} // namespace
-
 // Every game file is whole at every moment: old bytes or new bytes, or, between the two renames
-// that put a new copy in place, missing with its old bytes aside.
-void SwitchFiles(std::span<const FilePair> pairs, Reporter& reporter) {
-    for (const FilePair& pair : pairs) {
-        if (!SourceExists(pair.SourceFile)) {
-            reporter.Show(MissingSourceText(pair.SourceFile));
+// that put a new copy in place, missing with its old bytes aside. A group ends in the option
+// clicked or as it was.
+void Switch(std::span<const FilePair> pairs, Reporter& reporter) {
+    if (!CheckPathLengths(pairs, reporter) || !CheckSources(pairs, reporter) ||
+        !CheckNoFolderInTheWay(pairs, reporter) || !RecoverInterruptedSwitch(pairs, reporter) ||
+        !CheckTargets(pairs, reporter))
+        return;
+
+    // Every new file is copied before any game file is touched. If one copy fails, the copies
+    // made so far go too, and every game file of the group keeps its old bytes.
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (!CopyBeside(pairs[i], reporter)) {
+            for (const FilePair& copied : pairs.first(i))
+                RemoveFile(NewCopyName(copied.target));
             return;
         }
     }
-    if (!RecoverInterruptedSwitch(pairs, reporter) || !CheckTargets(pairs, reporter))
-        return;
+    Install(pairs, reporter);
+}
 
-    // Every new file is copied before any game file is touched. A failed copy does not stop the
-    // next one; the files whose copies failed keep their old bytes.
-    std::vector<const FilePair*> copied;
-    for (const FilePair& pair : pairs) {
-        if (CopyBeside(pair, reporter))
-            copied.push_back(&pair);
+} // namespace
+
+void SwitchFiles(std::span<const FilePair> pairs, Reporter& reporter) {
+    HeldReporter held;
+    {
+        const GameFolderLock lock;
+        if (lock.Error() != ERROR_SUCCESS)
+            held.Show(NoLockText(lock.Error()));
+        else
+            Switch(pairs, held);
     }
-    Install(copied, reporter);
+    held.PassOn(reporter);
 }

@@ -1,7 +1,9 @@
 // The shell copy and the texts of its failures.
 
+#include "../platform/handles.h"
 #include "../platform/text.h"
 #include "../switching/error_text.h"
+#include "../switching/messages.h"
 #include "../switching/shell_copy.h"
 #include "support/modal_watchdog.h"
 #include "support/recording_reporter.h"
@@ -45,6 +47,65 @@ TEST_F(ShellCopyTest, MissingSourceIsReportedWithBothNamesAndARealCode) {
     EXPECT_EQ(text.find("rror 0:"), std::string::npos) << "0 means success: " << text;
     EXPECT_FALSE(FileExists("models\\generic.txd"));
 }
+
+// What the shell hands back does not always say what happened: Wine's shell returns
+// ERROR_CANCELLED for a full disk and for a source that another program holds open. The cause is
+// looked for on the disk first, and a cancel is the player's only when none is found. (A real
+// cancel needs a hand on the shell's progress window, so the shell's outcome is given here.)
+struct OutcomeCase {
+    const char* name;
+    ShellOutcome shell;
+    bool sourceHeld; // another program holds the source open and shares it with no one
+    const char* expected;
+};
+
+void PrintTo(const OutcomeCase& outcome, std::ostream* out) {
+    *out << outcome.name;
+}
+
+const OutcomeCase kOutcomes[] = {
+    {"CancelledWithNothingWrong",
+     {ERROR_CANCELLED, ERROR_SUCCESS, TRUE},
+     false,
+     "You cancelled the copy of \"Duzuruzo5\\Colour\\16\\generic.txd\" to "
+     "\"models\\generic.txd\". Nothing was changed."},
+    {"ShellsOwnCancelCode", {0x75, ERROR_SUCCESS, TRUE}, false, "You cancelled the copy"},
+    {"AbortedWithoutACode", {0, ERROR_SUCCESS, TRUE}, false, "You cancelled the copy"},
+    {"CancelledWhileTheSourceIsHeld",
+     {ERROR_CANCELLED, ERROR_SUCCESS, TRUE},
+     true,
+     ": the mod's file is open in another program"},
+    {"UnknownShellError", {0x402, ERROR_SUCCESS, FALSE}, false, "Shell error 1026 (0x402)"},
+};
+
+class ShellOutcomeTest : public ShellCopyTest, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(ShellOutcomeTest, IsExplainedByWhatIsOnTheDisk) {
+    const char* source = "Duzuruzo5\\Colour\\16\\generic.txd";
+    WriteBytes(source, "sixteen colours");
+    CreateDirectoryA("models", nullptr);
+    KernelHandle held;
+    if (GetParam().sourceHeld) {
+        held =
+            KernelHandle(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+    }
+    const CopyFailure failure =
+        ExplainCopyFailure(source, "models\\generic.txd.duzuruz-new", GetParam().shell);
+    held.Reset();
+
+    const std::string text = Narrow(CopyFailedText(source, "models\\generic.txd", failure));
+    EXPECT_NE(text.find(GetParam().expected), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing was changed."), std::string::npos) << text;
+    if (std::string(GetParam().expected).find("cancelled") == std::string::npos) {
+        EXPECT_EQ(text.find("ancel"), std::string::npos) << "nobody cancelled: " << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ShellOutcomeTest, testing::ValuesIn(kOutcomes),
+                         [](const testing::TestParamInfo<OutcomeCase>& outcome) {
+                             return std::string(outcome.param.name);
+                         });
 
 struct CodeCase {
     int code;

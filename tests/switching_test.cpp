@@ -2,14 +2,17 @@
 
 #include "../platform/handles.h"
 #include "../platform/text.h"
+#include "../switching/folder_lock.h"
 #include "../switching/option_actions.h"
 #include "support/modal_watchdog.h"
 #include "support/recording_reporter.h"
+#include "support/snapshot.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -179,9 +182,9 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Blocked, BlockedTest, testing::ValuesIn(kBlocked), CaseName<BlockedCase>);
 
-TEST_F(SwitchingTest, FailedCopyPutsTheGameFileBack) {
-    // The source exists but cannot be read, so the copy made beside the game file fails, before
-    // the game file is moved.
+TEST_F(SwitchingTest, FailedCopyLeavesTheGameFileAndNamesTheCause) {
+    // The tree file exists, but another program holds it open and shares it with no one, so its
+    // copy fails before any game file is touched. The shell calls that a cancel; nobody cancelled.
     const char* source = "Duzuruzo5\\Colour\\16\\generic.txd";
     KernelHandle held(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
@@ -195,20 +198,48 @@ TEST_F(SwitchingTest, FailedCopyPutsTheGameFileBack) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("Error 0:"), std::string::npos) << "a failure is never reported as 0";
+    EXPECT_NE(text.find("is open in another program"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ancel"), std::string::npos) << "nobody cancelled: " << text;
+    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
     ExpectGameFiles({});
 }
 
-TEST_F(SwitchingTest, FailedFirstRainCopyStillCopiesTheSecond) {
-    KernelHandle held(CreateFileA("Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", GENERIC_READ, 0,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
+// A group ends in one of its options or as it was: whichever of its copies fails, no game file of
+// the group changes.
+struct FailedRainCopyCase {
+    const char* name;
+    const char* held; // the tree file another program holds open
+    const char* target;
+};
+
+void PrintTo(const FailedRainCopyCase& failed, std::ostream* out) {
+    *out << failed.name;
+}
+
+const FailedRainCopyCase kFailedRainCopies[] = {
+    {"First", "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "models\\particle.txd"},
+    {"Second", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg", "data\\particle.cfg"},
+};
+
+class FailedRainCopyTest : public SwitchingTest,
+                           public testing::WithParamInterface<FailedRainCopyCase> {};
+
+TEST_P(FailedRainCopyTest, ChangesNeitherRainFile) {
+    KernelHandle held(
+        CreateFileA(GetParam().held, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
     RainRemove(reporter_);
     held.Reset();
 
     ASSERT_EQ(reporter_.shown.size(), 1u);
-    EXPECT_NE(reporter_.shown[0].find(L"models\\particle.txd"), std::wstring::npos);
-    ExpectGameFiles({{"data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}});
+    const std::string text = Narrow(reporter_.shown[0]);
+    EXPECT_NE(text.find(std::string("\"") + GetParam().target + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
+    ExpectGameFiles({});
 }
+
+INSTANTIATE_TEST_SUITE_P(FailedRainCopy, FailedRainCopyTest, testing::ValuesIn(kFailedRainCopies),
+                         CaseName<FailedRainCopyCase>);
 
 // A run cut short (the program killed, a power cut) leaves files beside the game's: new copies,
 // whole or not, and game files renamed aside. Each case is a state such a run can leave in the
@@ -276,7 +307,7 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
         held.emplace_back(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     RainRemove(reporter_);
     held.clear();
-    EXPECT_EQ(reporter_.shown.size(), 2u) << "one message for each failed copy";
+    EXPECT_EQ(reporter_.shown.size(), 1u) << "the first failed copy stops the group";
     for (size_t file = 0; file < 2; ++file) {
         EXPECT_EQ(ReadBytes(kRainTargets[file]), BytesOf(GetParam().kept[file], file))
             << kRainTargets[file] << " should hold the " << GetParam().kept[file] << " bytes";
@@ -291,6 +322,146 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
 
 INSTANTIATE_TEST_SUITE_P(Leftover, LeftoverTest, testing::ValuesIn(kLeftovers),
                          CaseName<LeftoverCase>);
+
+// A folder where a switch needs a file (a player's mistake): the box names it and says that it is
+// in the way, and nothing changes.
+struct FolderInTheWayCase {
+    const char* name;
+    Action action;
+    const char* folder;
+};
+
+void PrintTo(const FolderInTheWayCase& folder, std::ostream* out) {
+    *out << folder.name;
+}
+
+const FolderInTheWayCase kFoldersInTheWay[] = {
+    {"AtTheNewCopysName", Colour16, "models\\generic.txd.duzuruz-new"},
+    {"AtTheAsidesName", RainRemove, "data\\particle.cfg.duzuruz-aside"},
+    {"AtTheGameFilesName", PedsPimps, "data\\pedgrp.dat"},
+};
+
+class FolderInTheWayTest : public SwitchingTest,
+                           public testing::WithParamInterface<FolderInTheWayCase> {};
+
+TEST_P(FolderInTheWayTest, IsNamedAndNothingChanges) {
+    const std::string folder = GetParam().folder;
+    DeleteFileA(folder.c_str());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    WriteBytes(folder + "\\notes.txt", "the player's own");
+    const auto before = Snapshot();
+
+    GetParam().action(reporter_);
+
+    ASSERT_EQ(reporter_.shown.size(), 1u);
+    const std::string text = Narrow(reporter_.shown[0]);
+    EXPECT_NE(text.find("A folder named \"" + folder + "\" is in the way"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("ccess"), std::string::npos) << "no access was denied: " << text;
+    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
+    EXPECT_EQ(Snapshot(), before);
+    DeleteFileA((folder + "\\notes.txt").c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderInTheWay, FolderInTheWayTest, testing::ValuesIn(kFoldersInTheWay),
+                         CaseName<FolderInTheWayCase>);
+
+// The ANSI file functions take full paths of at most 259 characters (MAX_PATH with the NUL).
+// Windows holds to that on every call and Wine on some only, so each option is tried in game
+// folders whose paths put its longest path just within the limit and just beyond it, and in one
+// with a path of 244 characters, where the longer tree paths of some options failed in the shell
+// while the shorter ones worked.
+struct LongFolderCase {
+    const char* name;
+    size_t longestPath; // the length of the switch's longest full path, or 0 for folderPath
+    size_t folderPath;  // the length of the game folder's full path
+    bool refused;
+};
+
+void PrintTo(const LongFolderCase& folder, std::ostream* out) {
+    *out << folder.name;
+}
+
+const LongFolderCase kLongFolders[] = {
+    {"LongestPathOf259", 259, 0, false},
+    {"LongestPathOf260", 260, 0, true},
+    {"FolderPathOf244", 0, 244, true},
+};
+
+using LongFolderParam = std::tuple<OptionCase, LongFolderCase>;
+
+class LongFolderTest : public SwitchingTest, public testing::WithParamInterface<LongFolderParam> {
+  protected:
+    // Moves the game into a folder with a path of the given length and works there.
+    void MoveGameToFolderOfLength(size_t length) {
+        const std::string folder =
+            game_.Path() + "\\" + std::string(length - game_.Path().size() - 1, 'g');
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        for (const char* part : {"models", "data", "Duzuruzo5"})
+            ASSERT_TRUE(MoveFileA(part, (folder + "\\" + part).c_str()));
+        ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    }
+};
+
+TEST_P(LongFolderTest, IsRefusedBeforeAnythingChangesOrWorks) {
+    const auto& [option, folder] = GetParam();
+    // The names a switch uses for each game file: the file, its new copy, and its old bytes aside.
+    size_t longestRelative = 0;
+    for (const auto& [target, source] : option.copies) {
+        for (const std::string& path :
+             {source, target, target + ".duzuruz-new", target + ".duzuruz-aside"})
+            longestRelative = std::max(longestRelative, path.size());
+    }
+    MoveGameToFolderOfLength(folder.longestPath ? folder.longestPath - longestRelative - 1
+                                                : folder.folderPath);
+    const auto before = Snapshot();
+
+    option.action(reporter_);
+
+    if (!folder.refused) {
+        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+        ExpectGameFiles(option.copies);
+        return;
+    }
+    ASSERT_EQ(reporter_.shown.size(), 1u);
+    const std::string text = Narrow(reporter_.shown[0]);
+    EXPECT_NE(text.find("folder path is too long for this program"), std::string::npos) << text;
+    EXPECT_NE(text.find("Move the game to a folder with a shorter path"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
+    EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongFolder, LongFolderTest,
+                         testing::Combine(testing::ValuesIn(kOptions),
+                                          testing::ValuesIn(kLongFolders)),
+                         [](const testing::TestParamInfo<LongFolderParam>& param) {
+                             return std::string(std::get<0>(param.param).name) + "_" +
+                                    std::get<1>(param.param).name;
+                         });
+
+// A switch holds its game folder until it ends. If its holder ends without letting go (killed in
+// the middle, say), Windows hands the hold on as abandoned, and the next switch takes it and goes
+// ahead. A thread that ends holding the lock leaves it abandoned the same way, under Wine too,
+// which reports a killed process's hold as released.
+DWORD WINAPI HoldAndEnd(void*) {
+    const auto* lock = new GameFolderLock; // never released, as by a holder that was killed
+    return lock->Error();
+}
+
+TEST_F(SwitchingTest, AHoldLeftByAnEndedHolderIsTakenOver) {
+    const KernelHandle holder(CreateThread(nullptr, 0, HoldAndEnd, nullptr, 0, nullptr));
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(WaitForSingleObject(holder.Get(), 10000), WAIT_OBJECT_0);
+    DWORD held = 1;
+    GetExitCodeThread(holder.Get(), &held);
+    ASSERT_EQ(held, 0u) << "the thread took the lock";
+
+    Colour16(reporter_);
+    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}});
+}
 
 // Files unpacked from some archives or copied from a disc are read-only, and the shell copies
 // that mark along. The game's files must not take it on, or the next switch would be refused.

@@ -1,0 +1,50 @@
+#include "folder_lock.h"
+
+#include <string>
+
+namespace {
+
+// The mutex's name, from the game folder's full path. A path can be longer than a name may be,
+// and a name may hold no backslash, so the name carries a hash of the path, taken in capitals as
+// the file system compares names. Two folders that share a hash only take turns.
+std::wstring LockName() {
+    const DWORD needed = GetFullPathNameW(L".", 0, nullptr, nullptr);
+    std::wstring folder(needed, L'\0');
+    folder.resize(GetFullPathNameW(L".", needed, folder.data(), nullptr));
+    if (!folder.empty()) {
+        const int length = static_cast<int>(folder.size());
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, folder.data(), length, folder.data(),
+                     length);
+    }
+    unsigned long long hash = 14695981039346656037ull; // 64-bit FNV-1a
+    for (const wchar_t unit : folder) {
+        hash ^= static_cast<unsigned long long>(unit);
+        hash *= 1099511628211ull;
+    }
+    std::wstring name = L"duzuruz-o5-switch-";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += L"0123456789ABCDEF"[(hash >> shift) & 0xF];
+    return name;
+}
+
+} // namespace
+
+GameFolderLock::GameFolderLock() {
+    mutex_ = CreateMutexW(nullptr, FALSE, LockName().c_str());
+    if (!mutex_) {
+        error_ = GetLastError();
+        return;
+    }
+    // Abandoned: the holder was killed in the middle of a switch. The lock is now this one's.
+    const DWORD waited = WaitForSingleObject(mutex_, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
+        error_ = GetLastError();
+}
+
+GameFolderLock::~GameFolderLock() {
+    if (!mutex_)
+        return;
+    if (error_ == ERROR_SUCCESS)
+        ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+}

@@ -1,0 +1,228 @@
+#include "messages.h"
+
+#include "error_text.h"
+#include "file_aside.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+constexpr wchar_t kNothingChanged[] = L"Nothing was changed.";
+
+// A text from its pieces. One loop in place of a chain of +, which makes a temporary string for
+// each piece and, written out for every message, several kilobytes of code.
+std::wstring Join(std::initializer_list<std::wstring_view> pieces) {
+    std::wstring text;
+    for (const std::wstring_view piece : pieces)
+        text += piece;
+    return text;
+}
+
+// A path in quotes. Paths are ANSI texts; message boxes take UTF-16.
+std::wstring Quoted(const std::string& path) {
+    const int size = static_cast<int>(path.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0);
+    std::wstring quoted(static_cast<size_t>(length) + 2, L'"');
+    MultiByteToWideChar(CP_ACP, 0, path.data(), size, quoted.data() + 1, length);
+    return quoted;
+}
+
+std::wstring CurrentDirectory() {
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, folder.data());
+    folder.resize(length < needed ? length : 0);
+    return folder;
+}
+
+// A box in its three parts, then the system's reason if there is one.
+std::wstring Box(std::wstring_view happened, std::wstring_view changed, std::wstring_view toDo,
+                 DWORD error = ERROR_SUCCESS) {
+    return Join({happened, L" ", changed, L"\n\n", toDo, error != ERROR_SUCCESS ? L"\n\n" : L"",
+                 error != ERROR_SUCCESS ? SystemErrorText(error) : L""});
+}
+
+// What an error that keeps a file from being written means to the player, and what to do.
+struct Advice {
+    const wchar_t* cause; // a sentence to follow what happened, or ""
+    const wchar_t* toDo;
+};
+
+Advice AdviceFor(DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        return {L" It is in use by another program, such as the game.",
+                L"Close the game, and any other program that may have the file open, then click "
+                L"again."};
+    if (error == ERROR_ACCESS_DENIED)
+        return {L" Access was denied.",
+                L"If the game is in a protected folder such as Program Files, start this program "
+                L"as administrator there, then click again."};
+    return {L"", L"Click again to try once more."};
+}
+
+enum class Rounding { Down, Up };
+
+// "768.0 KB": a size as a player reads it, with one decimal.
+std::wstring SizeText(ULONGLONG bytes, Rounding rounding) {
+    struct Unit {
+        ULONGLONG size;
+        const wchar_t* name;
+    };
+    constexpr Unit kUnits[] = {{1ull << 30, L" GB"}, {1ull << 20, L" MB"}, {1ull << 10, L" KB"}};
+    for (const Unit& unit : kUnits) {
+        if (bytes < unit.size)
+            continue;
+        ULONGLONG tenths = bytes / unit.size * 10 + bytes % unit.size * 10 / unit.size;
+        if (rounding == Rounding::Up && bytes % unit.size * 10 % unit.size != 0)
+            ++tenths;
+        return Join({Decimal(tenths / 10), L".", Decimal(tenths % 10), unit.name});
+    }
+    return Join({Decimal(bytes), bytes == 1 ? L" byte" : L" bytes"});
+}
+
+std::wstring LookedForIt() {
+    return Join({L"The program looked for it in \"", CurrentDirectory(),
+                 L"\". Start the program from the game's folder, the one that holds \"models\", "
+                 L"\"data\" and \"Duzuruzo5\"."});
+}
+
+} // namespace
+
+std::wstring MissingSourceText(const std::string& source) {
+    return Box(Join({L"The file ", Quoted(source), L" is missing."}), kNothingChanged,
+               LookedForIt());
+}
+
+std::wstring PathTooLongText(const std::string& path, size_t length) {
+    return Box(Join({L"The game's folder path is too long for this program: switching there uses ",
+                     Quoted(path), L", whose full path is ", Decimal(length),
+                     L" characters long, and this program can use paths of at most ",
+                     Decimal(MAX_PATH - 1), L" characters."}),
+               kNothingChanged,
+               Join({L"Move the game to a folder with a shorter path, then start this program "
+                     L"there. The game's folder is now \"",
+                     CurrentDirectory(), L"\"."}));
+}
+
+std::wstring FolderInTheWayText(const std::string& folder, const std::string& target) {
+    const bool gameFile = folder == target;
+    return Box(Join({L"A folder named ", Quoted(folder), L" is in the way: ",
+                     gameFile ? L"the game's file of that name belongs there."
+                              : L"the program needs that name for a file while it switches ",
+                     gameFile ? L"" : Quoted(target), gameFile ? L"" : L"."}),
+               kNothingChanged, L"Move that folder elsewhere or rename it, then click again.");
+}
+
+std::wstring NoLockText(DWORD error) {
+    return Box(L"Could not make sure that no other copy of this program is switching files in "
+               L"this game folder at the same time.",
+               kNothingChanged, L"Close the other copies of this program, then click again.",
+               error);
+}
+
+std::wstring NotTidiedText(const std::string& leftover, DWORD error) {
+    const Advice advice = AdviceFor(error);
+    return Box(Join({L"Could not tidy up ", Quoted(leftover),
+                     L", left behind by a switch that was cut short.", advice.cause}),
+               kNothingChanged, advice.toDo, error);
+}
+
+std::wstring ReadOnlyText(const std::string& target) {
+    return Box(Join({L"Could not replace ", Quoted(target),
+                     L": the file is read-only, and this program leaves such files alone."}),
+               kNothingChanged,
+               L"To switch it, clear \"Read-only\" in the file's Properties, then click again.",
+               ERROR_ACCESS_DENIED);
+}
+
+std::wstring NotWritableText(const std::string& target, DWORD error) {
+    const Advice advice = AdviceFor(error);
+    return Box(
+        Join({L"Could not make a new copy of ", Quoted(target), L" in its folder.", advice.cause}),
+        kNothingChanged, advice.toDo, error);
+}
+
+std::wstring CopyFailedText(const std::string& source, const std::string& target,
+                            const CopyFailure& failure) {
+    const std::wstring from = Quoted(source);
+    const std::wstring heading = Join({L"Could not copy ", from, L" to ", Quoted(target)});
+    constexpr wchar_t kTryAgain[] = L"Click again to try once more.";
+    switch (failure.cause) {
+    case CopyFailure::Cause::SourceMissing:
+        return Box(Join({heading, L": the mod's file is missing."}), kNothingChanged, LookedForIt(),
+                   failure.error);
+    case CopyFailure::Cause::SourceInUse:
+        return Box(
+            Join({heading, L": the mod's file is open in another program, which lets no other "
+                           L"program read it."}),
+            kNothingChanged,
+            L"Close the program that has it open (a texture or text editor, say), then "
+            L"click again.",
+            failure.error);
+    case CopyFailure::Cause::SourceUnreadable:
+        return Box(Join({heading, L": the mod's file cannot be read."}), kNothingChanged,
+                   L"Copy the mod's \"Duzuruzo5\" folder into the game's folder again, then click "
+                   L"again.",
+                   failure.error);
+    case CopyFailure::Cause::NoRoom:
+        return Box(
+            Join({heading, L": there is not enough free space on the game's drive. The copy needs ",
+                  SizeText(failure.sourceSize, Rounding::Up), L", and ",
+                  SizeText(failure.found, Rounding::Down), L" is free."}),
+            kNothingChanged,
+            Join({L"Free at least ", SizeText(failure.sourceSize - failure.found, Rounding::Up),
+                  L" more on the drive (delete or move some files), then click again."}));
+    case CopyFailure::Cause::Cancelled:
+        return Box(Join({L"You cancelled the copy of ", from, L" to ", Quoted(target), L"."}),
+                   kNothingChanged, L"To switch after all, click again.");
+    case CopyFailure::Cause::ShellFailed:
+        return Join({Box(Join({heading, L"."}), kNothingChanged,
+                         L"Click again to try once more. The reason Windows gave:"),
+                     L"\n\n", ShellErrorText(failure.shellCode),
+                     failure.error != ERROR_SUCCESS ? L"\n" : L"",
+                     failure.error != ERROR_SUCCESS ? SystemErrorText(failure.error) : L""});
+    case CopyFailure::Cause::CopyMissing:
+        return Box(
+            Join({heading, L": Windows reported the copy as done, but the new file is missing."}),
+            kNothingChanged, kTryAgain);
+    case CopyFailure::Cause::CopyShort:
+        return Box(Join({heading, L": Windows reported the copy as done, but the new file holds ",
+                         Decimal(failure.found), L" bytes where ", from, L" holds ",
+                         Decimal(failure.sourceSize), L"."}),
+                   kNothingChanged, kTryAgain);
+    }
+    return Join({heading, L"."});
+}
+
+std::wstring NotClearedText(const std::string& target, DWORD error) {
+    return Box(
+        Join({L"Could not clear the read-only mark of the new copy of ", Quoted(target), L"."}),
+        kNothingChanged, L"Click again to try once more.", error);
+}
+
+std::wstring NotFlushedText(const std::string& target, DWORD error) {
+    return Box(Join({L"Could not write the new copy of ", Quoted(target), L" to the disk."}),
+               kNothingChanged, L"Click again to try once more.", error);
+}
+
+std::wstring CannotReplaceText(const std::string& target, DWORD error,
+                               std::span<const NotPutBack> notPutBack) {
+    const Advice advice = AdviceFor(error);
+    const std::wstring happened = Join({L"Could not replace ", Quoted(target), L".", advice.cause});
+    if (notPutBack.empty())
+        return Box(happened, kNothingChanged, advice.toDo, error);
+
+    std::wstring changed = L"The program then could not put back the game's own";
+    std::wstring reasons = SystemErrorText(error);
+    for (const NotPutBack& file : notPutBack) {
+        changed += Join({&file == &notPutBack.front() ? L" " : L" or ", Quoted(file.target),
+                         L" (it lies beside its place as ", Quoted(AsideName(file.target)), L")"});
+        reasons +=
+            Join({L"\nPutting back ", Quoted(file.target), L": ", SystemErrorText(file.error)});
+    }
+    changed += L".";
+    return Join({Box(happened, changed,
+                     Join({advice.toDo, L" That click also puts every file of this group right."})),
+                 L"\n\n", reasons});
+}

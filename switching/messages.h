@@ -1,0 +1,41 @@
+#pragma once
+// Every sentence the player reads in a message box, from the switch and from the shell copy alike.
+// Each box says what happened and names the file, says what was changed (nearly always nothing),
+// and says what to do; where the system gave a reason, its number and description come last.
+
+#include "shell_copy.h"
+
+#include <windows.h>
+
+#include <span>
+#include <string>
+
+// A tree file that is not where the program looks for it.
+std::wstring MissingSourceText(const std::string& source);
+
+// A full path (length characters, without the terminating NUL) longer than the ANSI file
+// functions take.
+std::wstring PathTooLongText(const std::string& path, size_t length);
+
+// A folder stands where the switch needs a file: the game file itself, its new copy or its aside.
+std::wstring FolderInTheWayText(const std::string& folder, const std::string& target);
+
+std::wstring NoLockText(DWORD error);
+std::wstring NotTidiedText(const std::string& leftover, DWORD error);
+std::wstring ReadOnlyText(const std::string& target);
+std::wstring NotWritableText(const std::string& target, DWORD error);
+std::wstring CopyFailedText(const std::string& source, const std::string& target,
+                            const CopyFailure& failure);
+std::wstring NotClearedText(const std::string& target, DWORD error);
+std::wstring NotFlushedText(const std::string& target, DWORD error);
+
+// A game file whose old bytes could not be renamed back after a failed switch: they lie aside.
+struct NotPutBack {
+    std::string target;
+    DWORD error;
+};
+
+// A game file that could not be set aside or replaced, after the group's other files were put
+// back, save those in notPutBack.
+std::wstring CannotReplaceText(const std::string& target, DWORD error,
+                               std::span<const NotPutBack> notPutBack);

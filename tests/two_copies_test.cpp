@@ -1,0 +1,129 @@
+// Two copies of the program switching one group in one game folder at once, each in a process of
+// its own (support/switch_runner.exe), as a player who starts the program twice and clicks in
+// both would have them. The second switch must wait for the first to end and then run: neither
+// shows a message, and the files end as the last click asks.
+
+#include "support/switch_process.h"
+#include "support/temp_folder.h"
+#include "support/wait_factor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// A group of the window and its two options: each option's tree file for each game file.
+struct Group {
+    const char* name;
+    const char* options[2];
+    std::vector<const char*> targets;
+    std::vector<const char*> sources[2];
+    std::vector<size_t> sizes[2];
+};
+
+void PrintTo(const Group& group, std::ostream* out) {
+    *out << group.name;
+}
+
+// Files large enough that a switch takes a while, so that the second click lands in the middle of
+// the first switch.
+const Group kGroups[] = {
+    {"Colour",
+     {"ColourDefault", "Colour16"},
+     {"models\\generic.txd"},
+     {{"Duzuruzo5\\Colour\\Default\\generic.txd"}, {"Duzuruzo5\\Colour\\16\\generic.txd"}},
+     {{24 << 20}, {20 << 20}}},
+    {"Rain",
+     {"RainKeep", "RainRemove"},
+     {"models\\particle.txd", "data\\particle.cfg"},
+     {{"Duzuruzo5\\Rain_Litter\\Keep\\particle.txd", "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"},
+      {"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd",
+       "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}},
+     {{16 << 20, 64 << 10}, {12 << 20, 48 << 10}}},
+};
+
+class TwoCopiesTest : public testing::TestWithParam<Group> {
+  protected:
+    // The game files start as the first option's.
+    TwoCopiesTest() {
+        const Group& group = GetParam();
+        char fill = 'a';
+        for (int option = 0; option < 2; ++option) {
+            for (size_t t = 0; t < group.targets.size(); ++t) {
+                const std::string& bytes = bytes_[group.sources[option][t]] =
+                    std::string(group.sizes[option][t], fill++);
+                WriteBytes(group.sources[option][t], bytes);
+                if (option == 0)
+                    WriteBytes(group.targets[t], bytes);
+            }
+        }
+    }
+
+    // Waits until the switch is copying its first file, which it does holding the game folder.
+    static bool CaughtCopying(const SwitchProcess& process) {
+        const std::string copy = std::string(GetParam().targets[0]) + ".duzuruz-new";
+        const ULONGLONG deadline = GetTickCount64() + Scaled(20000);
+        while (!FileExists(copy)) {
+            if (process.HasEnded() || GetTickCount64() > deadline)
+                return false;
+            Sleep(1);
+        }
+        return true;
+    }
+
+    void ExpectSwitchedTo(int option) {
+        const Group& group = GetParam();
+        for (size_t t = 0; t < group.targets.size(); ++t) {
+            EXPECT_EQ(ReadBytes(group.targets[t]), bytes_[group.sources[option][t]])
+                << group.targets[t] << " should hold " << group.sources[option][t] << " whole";
+        }
+        EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
+    }
+
+    TempFolder folder_;
+    std::map<std::string, std::string> bytes_;
+};
+
+TEST_P(TwoCopiesTest, TheSecondSwitchWaitsForTheFirstAndHasTheLastWord) {
+    const Group& group = GetParam();
+    for (const int first : {1, 0}) {
+        const int last = 1 - first;
+        SwitchProcess earlier(group.options[first]);
+        SwitchProcess later(group.options[last]);
+        earlier.Go();
+        ASSERT_TRUE(CaughtCopying(earlier))
+            << "the first switch ended before the second click; its files are too small";
+        later.Go();
+        const std::string earlierPrinted = earlier.Finish();
+        const std::string laterPrinted = later.Finish();
+        EXPECT_EQ(earlier.Messages(), 0u) << group.options[first] << " printed: " << earlierPrinted;
+        EXPECT_EQ(later.Messages(), 0u) << group.options[last] << " printed: " << laterPrinted;
+        ExpectSwitchedTo(last);
+        if (HasFailure())
+            return;
+    }
+}
+
+// The system hands the killed switch's hold on the game folder to the next one, which then tidies
+// up after it.
+TEST_P(TwoCopiesTest, ASwitchKilledInTheMiddleDoesNotHoldUpTheNext) {
+    const Group& group = GetParam();
+    SwitchProcess killed(group.options[1]);
+    SwitchProcess next(group.options[1]);
+    killed.Go();
+    ASSERT_TRUE(CaughtCopying(killed)) << "the switch ended before it could be killed";
+    killed.Kill();
+    next.Go();
+    const std::string printed = next.Finish();
+    EXPECT_EQ(next.Messages(), 0u) << "printed: " << printed;
+    ExpectSwitchedTo(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, TwoCopiesTest, testing::ValuesIn(kGroups),
+                         [](const testing::TestParamInfo<Group>& group) {
+                             return std::string(group.param.name);
+                         });
+
+} // namespace
