@@ -6,6 +6,7 @@
 #include "bench_error.h"
 #include "files.h"
 
+#include "../platform/text.h"
 #include "../platform/handles.h"
 #include "../switching/error_text.h"
 

@@ -4,6 +4,7 @@
 
 #include "bench_error.h"
 
+#include "../platform/text.h"
 #include "../platform/handles.h"
 #include "../switching/error_text.h"
 

@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include "../platform/text.h"
 #include "error_text.h"
 #include "file_aside.h"
 
@@ -19,13 +20,9 @@ std::wstring Join(std::initializer_list<std::wstring_view> pieces) {
     return text;
 }
 
-// A path in quotes. Paths are ANSI texts; message boxes take UTF-16.
+// A path in quotes.
 std::wstring Quoted(const std::string& path) {
-    const int size = static_cast<int>(path.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0);
-    std::wstring quoted(static_cast<size_t>(length) + 2, L'"');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), size, quoted.data() + 1, length);
-    return quoted;
+    return L'"' + Widen(path) + L'"';
 }
 
 std::wstring CurrentDirectory() {
