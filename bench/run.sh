@@ -36,7 +36,7 @@ cmake --build "$out/bench-$preset" >/dev/null
 # A prefix of the benchmark's own, so that its wineserver is shared with nobody else's programs.
 start_wine_session "$out/wineprefix-$preset" "$preset"
 game=$(mktemp -d "${TMPDIR:-/tmp}/duzuruz-bench.XXXXXX")
-trap 'rm -rf "$game"; stop_wine_session' EXIT
+add_exit_trap 'rm -rf "$game"'
 
 # Random bytes, so that no file system or cache can shortcut a copy; each file different, so that
 # a copy of the wrong one is caught.

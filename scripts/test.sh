@@ -27,7 +27,6 @@ start_wine_session "$root/build/$preset/wineprefix" "$preset"
 status=0
 ctest --preset "$preset" -j 2 "$@" || status=$?
 stop_wine_session
-trap - EXIT
 [ "$preset" = win64 ] || exit "$status"
 
 if [ "${DUZURUZ_SKIP_EMULATED:-}" = 1 ] && [ "${CI:-}" != true ]; then

@@ -3,6 +3,8 @@
 # the guest mounts the host's / read-only over virtio-9p, so the host's Wine, Xvfb, fonts and
 # build are used as they are, with the guest kernel running the 32-bit code.
 
+source "$(dirname "${BASH_SOURCE[0]}")/exit-trap.sh"
+
 # The modules the guest's /init needs, which busybox's insmod loads without resolving anything.
 emulated_machine_modules=(virtio_pci 9pnet_virtio 9p overlay)
 
@@ -97,7 +99,7 @@ run_emulated_machine() { # dir share limit
         -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
         -virtfs "local,path=$share,mount_tag=results,security_model=none" &
     EMULATED_MACHINE_PID=$!
-    trap stop_emulated_machine EXIT
+    add_exit_trap stop_emulated_machine
     trap 'stop_emulated_machine; exit 130' INT TERM
     tail -n +1 -F --pid="$EMULATED_MACHINE_PID" "$share/output.log" 2>/dev/null || true
     local status=0

@@ -1,6 +1,8 @@
 # Sourced by the run and test scripts: one Xvfb display, one Wine prefix and one persistent
 # wineserver for the whole run, all ended on exit.
 
+source "$(dirname "${BASH_SOURCE[0]}")/exit-trap.sh"
+
 # 32-bit Wine needs a kernel that runs 32-bit Linux programs. Some machines (certain VMs) cannot;
 # there the 64-bit build of the same sources stands in for running, and the 32-bit program is
 # still built and inspected.
@@ -33,7 +35,7 @@ start_wine_session() { # prefix-folder preset [use-display]
         export DISPLAY=":$display"
         for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
     fi
-    trap stop_wine_session EXIT
+    add_exit_trap stop_wine_session
 
     # The server starts first and stays up, so that every program of the run shares it.
     WINESERVER=/usr/lib/wine/wineserver64
@@ -57,8 +59,10 @@ start_wine_session() { # prefix-folder preset [use-display]
     timeout $((120 * factor)) "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# Ends the session; a second call finds nothing left to end.
 stop_wine_session() {
     [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
     return 0
 }
