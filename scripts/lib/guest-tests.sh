@@ -24,8 +24,13 @@ run_suite() { # ctest-argument...
         ninja -C build/win32 -n -d explain 2>&1 | head -20 >&2
     fi
 
-    # The prefix is made here, as a 32-bit one; it lives in the guest's overlay and goes with it.
-    start_wine_session "$root/build/win32/wineprefix" win32
+    # The 32-bit prefix made once, on the disk the host attached (emulated-machine.sh); what the
+    # tests write to it goes with the machine.
+    if [ ! -f /run/wine/prefix/system.reg ]; then
+        echo "No Wine prefix in the emulated machine: its disk is missing." >&2
+        return 1
+    fi
+    start_wine_session /run/wine/prefix win32
     echo "emulated machine: Wine is ready, up $(cut -d' ' -f1 /proc/uptime) s"
     # Two processors: the tests that share the screen run one at a time anyway (RUN_SERIAL).
     # A failed test is run once more here, and only here: once in three runs of the suite the

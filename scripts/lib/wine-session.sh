@@ -43,20 +43,26 @@ start_wine_session() { # prefix-folder preset [use-display]
     export WINESERVER
     mkdir -p "$prefix"
     "$WINESERVER" -p
-    if [ ! -f "$prefix/system.reg" ]; then
-        echo "Creating the Wine prefix $prefix" >&2
-        timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
-        # A crash must fail a test, not wait for someone to close winedbg's dialog.
-        "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-        # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
-        "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-        # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
-        # buttons) unless they are in the prefix.
-        cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
-    fi
+    [ -f "$prefix/system.reg" ] || make_wine_prefix "$factor"
+
     # Wine's background processes (services, the desktop) start with the first program and keep
     # its output open; started here, they never hold a test's output pipe open after it ends.
     timeout $((120 * factor)) "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Makes the session's prefix in WINEPREFIX. The emulated machine keeps a prefix made by this
+# recipe in a disk image, made again when the recipe changes (scripts/lib/emulated-machine.sh).
+make_wine_prefix() { # wait-factor
+    local factor=$1
+    echo "Creating the Wine prefix $WINEPREFIX" >&2
+    timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
+    # A crash must fail a test, not wait for someone to close winedbg's dialog.
+    "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
+    "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
+    # buttons) unless they are in the prefix.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }
 
 # Ends the session; a second call finds nothing left to end.
