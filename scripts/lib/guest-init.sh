@@ -39,6 +39,11 @@ mount -t proc proc /newroot/proc
 mount -t sysfs sysfs /newroot/sys
 mount -t devtmpfs devtmpfs /newroot/dev
 mkdir -p /newroot/dev/pts /newroot/dev/shm /newroot/tmp/.X11-unix /newroot/tmp/.wine-0
+# What udev would add to /dev; bash's process substitution needs /dev/fd.
+ln -s /proc/self/fd /newroot/dev/fd
+ln -s /proc/self/fd/0 /newroot/dev/stdin
+ln -s /proc/self/fd/1 /newroot/dev/stdout
+ln -s /proc/self/fd/2 /newroot/dev/stderr
 mount -t devpts devpts /newroot/dev/pts
 for folder in /newroot/dev/shm /newroot/run /newroot/tmp/.X11-unix /newroot/tmp/.wine-0; do
     mount -t tmpfs tmpfs "$folder"

@@ -33,10 +33,7 @@ run_suite() { # ctest-argument...
     start_wine_session /run/wine/prefix win32
     echo "emulated machine: Wine is ready, up $(cut -d' ' -f1 /proc/uptime) s"
     # Two processors: the tests that share the screen run one at a time anyway (RUN_SERIAL).
-    # A failed test is run once more here, and only here: once in three runs of the suite the
-    # emulated machine kept a test's output open for minutes after the test had passed (its
-    # "PASSED" printed), and CTest counted that as a timeout. The second try must pass on its own.
-    ctest --preset win32 -j 2 --repeat until-pass:2 "$@"
+    ctest --preset win32 -j 2 "$@"
 }
 
 # The Wine session ends with run_suite's subshell, so nothing holds the pipe open after it.

@@ -45,9 +45,45 @@ start_wine_session() { # prefix-folder preset [use-display]
     "$WINESERVER" -p
     [ -f "$prefix/system.reg" ] || make_wine_prefix "$factor"
 
-    # Wine's background processes (services, the desktop) start with the first program and keep
-    # its output open; started here, they never hold a test's output pipe open after it ends.
-    timeout $((120 * factor)) "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # A Wine program started by another gets its standard error, and keeps it open as long as it
+    # runs. Wine's services start with the session's first program and last the whole session;
+    # the desktop's process (explorer) starts with the first program that needs the desktop, and
+    # ends a second after the last program has left it. A test that started it would find its
+    # output kept open after it ended, for as long as other tests kept the desktop busy (in the
+    # emulated machine, minutes, and CTest counted the test as timed out). So the session starts
+    # them itself, with no output to keep, and keeps the desktop to the end with a program that
+    # stays on it: a command prompt waiting on an input that never comes.
+    local up tries=$((600 * factor))
+    up=$(mktemp)
+    exec {keeper_input}< <(exec sleep infinity)
+    WINE_KEEPER_INPUT=$!
+    "$WINELOADER" cmd /q /k echo up <&"$keeper_input" >"$up" 2>/dev/null &
+    exec {keeper_input}<&-
+    until grep -q up "$up"; do
+        if [ $((tries -= 1)) -le 0 ]; then
+            echo "Wine did not start a program within $((120 * factor)) s." >&2
+            rm -f "$up"
+            return 1
+        fi
+        sleep 0.2
+    done
+    rm -f "$up"
+    # The prompt's start starts the desktop; should it not have, a program that needs it does.
+    wine_desktop_running ||
+        timeout $((120 * factor)) "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    if ! wine_desktop_running; then
+        echo "Wine's desktop did not start." >&2
+        return 1
+    fi
+}
+
+# Whether the desktop's process of this session's prefix runs.
+wine_desktop_running() {
+    local pid
+    for pid in $(pgrep -f 'explorer.exe /desktop'); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
 }
 
 # Makes the session's prefix in WINEPREFIX. The emulated machine keeps a prefix made by this
@@ -67,8 +103,9 @@ make_wine_prefix() { # wait-factor
 
 # Ends the session; a second call finds nothing left to end.
 stop_wine_session() {
+    [ -n "${WINE_KEEPER_INPUT:-}" ] && kill "$WINE_KEEPER_INPUT" 2>/dev/null
     [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k 2>/dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-    XVFB_PID=
+    WINE_KEEPER_INPUT= XVFB_PID=
     return 0
 }
