@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the whole CTest suite of the shipped 32-bit build inside a small emulated machine, for hosts
-# whose kernel runs no 32-bit code (scripts/test.sh calls it there after the native run). The
-# machine's kernel and initramfs are made once and kept in build/emulated; the guest's console
-# goes to build/emulated/console.log. Arguments go to ctest, as with scripts/test.sh.
+# Runs the tests of the shipped 32-bit build that run its code inside a small emulated machine, for
+# hosts whose kernel runs no 32-bit code (scripts/test.sh calls it there after the native run,
+# which checked what the build made). The machine's kernel, initramfs and Wine prefix are made
+# once and kept in build/emulated; the guest's console goes to build/emulated/console.log.
+# Arguments go to ctest, as with scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

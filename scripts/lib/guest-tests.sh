@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs inside the emulated machine (started by scripts/test-emulated.sh): the whole CTest suite of
-# the 32-bit build the host made, under the host's own 32-bit Wine. Everything it prints goes to
-# the serial console and to RESULTS/output.log, where the host shows it; the suite's exit code
-# goes to RESULTS/exit-code.
+# Runs inside the emulated machine (started by scripts/test-emulated.sh): the CTest suite of the
+# 32-bit build the host made, under the host's own 32-bit Wine, but for the checks of what the
+# host built. Everything it prints goes to the serial console and to RESULTS/output.log, where
+# the host shows it; the suite's exit code goes to RESULTS/exit-code.
 set -uo pipefail
 results=$1
 shift
@@ -32,8 +32,11 @@ run_suite() { # ctest-argument...
     fi
     start_wine_session /run/wine/prefix win32
     echo "emulated machine: Wine is ready, up $(cut -d' ' -f1 /proc/uptime) s"
-    # Two processors: the tests that share the screen run one at a time anyway (RUN_SERIAL).
-    ctest --preset win32 -j 2 "$@"
+    # The checks of what the host built (label build-output) ran on the host. Here run the tests
+    # that run the 32-bit code, the interruption test with a shorter campaign of kills: the whole
+    # one ran on the host, against the same switching code. Two processors: the tests that share
+    # the screen run one at a time anyway (RUN_SERIAL).
+    DUZURUZ_KILLS_PER_GROUP=6 ctest --preset win32 -j 2 --label-exclude build-output "$@"
 }
 
 # The Wine session ends with run_suite's subshell, so nothing holds the pipe open after it.
