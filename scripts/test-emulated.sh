@@ -12,7 +12,8 @@ source scripts/lib/emulated-machine.sh
 # Booting (seconds) and the suite (minutes), with room to spare on a loaded machine.
 time_limit=2700
 
-cmake --preset win32 >/dev/null
+# Every start of a program costs seconds there: each test program runs whole.
+cmake --preset win32 -DDUZURUZ_WHOLE_PROGRAM_TESTS=ON >/dev/null
 cmake --build --preset win32 >/dev/null
 machine="$root/build/emulated"
 make_emulated_machine "$machine"

@@ -32,10 +32,10 @@ run_suite() { # ctest-argument...
     fi
     start_wine_session /run/wine/prefix win32
     echo "emulated machine: Wine is ready, up $(cut -d' ' -f1 /proc/uptime) s"
-    # The checks of what the host built (label build-output) ran on the host. Here run the tests
-    # that run the 32-bit code, the interruption test with a shorter campaign of kills: the whole
-    # one ran on the host, against the same switching code. Two processors: the tests that share
-    # the screen run one at a time anyway (RUN_SERIAL).
+    # The checks of what the host built (label build-output) ran on the host. Here run the test
+    # programs that run the 32-bit code, each whole, the interruption test with a shorter campaign
+    # of kills: the whole one ran on the host, against the same switching code. Two processors:
+    # the tests that take the screen run one at a time anyway.
     DUZURUZ_KILLS_PER_GROUP=6 ctest --preset win32 -j 2 --label-exclude build-output "$@"
 }
 
