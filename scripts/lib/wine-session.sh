@@ -68,19 +68,25 @@ start_wine_session() { # prefix-folder preset [use-display]
         sleep 0.2
     done
     rm -f "$up"
-    # The prompt's start starts the desktop; should it not have, a program that needs it does.
-    wine_desktop_running ||
-        timeout $((120 * factor)) "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # The session's first program starts the desktop. When that was another (the prefix's
+    # making), the desktop may have ended since; it is started again here, as Wine starts it.
     if ! wine_desktop_running; then
-        echo "Wine's desktop did not start." >&2
-        return 1
+        "$WINELOADER" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+        tries=$((600 * factor))
+        until wine_desktop_running; do
+            if [ $((tries -= 1)) -le 0 ]; then
+                echo "Wine's desktop did not start within $((120 * factor)) s." >&2
+                return 1
+            fi
+            sleep 0.2
+        done
     fi
 }
 
 # Whether the desktop's process of this session's prefix runs.
 wine_desktop_running() {
     local pid
-    for pid in $(pgrep -f 'explorer.exe /desktop'); do
+    for pid in $(pgrep -f 'system32.explorer\.exe /desktop'); do
         tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
     done
     return 1
