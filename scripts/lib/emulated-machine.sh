@@ -124,10 +124,12 @@ run_emulated_machine() { # dir share limit [qemu-argument...]
     return $status
 }
 
+# Ends QEMU if it runs. It runs at exit too, so it must not fail.
 stop_emulated_machine() {
-    [ -n "${EMULATED_MACHINE_PID:-}" ] && kill "$EMULATED_MACHINE_PID" 2>/dev/null &&
-        wait "$EMULATED_MACHINE_PID" 2>/dev/null
-    return 0
+    if [ -n "${EMULATED_MACHINE_PID:-}" ] && kill "$EMULATED_MACHINE_PID" 2>/dev/null; then
+        wait "$EMULATED_MACHINE_PID" 2>/dev/null || true
+    fi
+    EMULATED_MACHINE_PID=
 }
 
 # The 32-bit Wine prefix of the tests, made in the guest once and kept as an ext4 disk image,

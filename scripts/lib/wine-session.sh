@@ -107,11 +107,10 @@ make_wine_prefix() { # wait-factor
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }
 
-# Ends the session; a second call finds nothing left to end.
+# Ends the session. It runs at exit too, so a second call must neither fail nor end anything else.
 stop_wine_session() {
-    [ -n "${WINE_KEEPER_INPUT:-}" ] && kill "$WINE_KEEPER_INPUT" 2>/dev/null
-    [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k 2>/dev/null
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    if [ -n "${WINE_KEEPER_INPUT:-}" ]; then kill "$WINE_KEEPER_INPUT" 2>/dev/null || true; fi
+    if [ -n "${WINESERVER:-}" ]; then "$WINESERVER" -k 2>/dev/null || true; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
     WINE_KEEPER_INPUT= XVFB_PID=
-    return 0
 }
