@@ -11,6 +11,8 @@ runs=${1:-11}
 growth_runs=${2:-5}
 # shellcheck source-path=SCRIPTDIR source=../scripts/lib/wine-session.sh
 source "$root/scripts/lib/wine-session.sh"
+# shellcheck source-path=SCRIPTDIR source=../scripts/lib/demo-game.sh
+source "$root/scripts/lib/demo-game.sh"
 
 preset=$(wine_runnable_preset)
 out=$root/build/bench
@@ -33,27 +35,9 @@ bench=$out/program-$preset/bench
 # A prefix of the benchmark's own, so that its wineserver is shared with nobody else's programs.
 start_wine_session "$out/wineprefix-$preset" "$preset"
 game=$(mktemp -d "${TMPDIR:-/tmp}/duzuruz-bench.XXXXXX")
-trap 'rm -rf "$game"; stop_wine_session' EXIT
+add_exit_trap 'rm -rf "$game"'
 
-# Random bytes, so that no file system or cache can shortcut a copy; each file different, so that
-# a copy of the wrong one is caught.
-fill() { # path size-in-KiB
-    mkdir -p "$(dirname "$1")"
-    head -c "$(($2 * 1024))" /dev/urandom >"$1"
-}
-fill "$game/Duzuruzo5/Colour/Default/generic.txd" $((64 * 1024))
-fill "$game/Duzuruzo5/Colour/16/generic.txd" $((64 * 1024))
-fill "$game/Duzuruzo5/Peds/Normal/pedgrp.dat" 16
-fill "$game/Duzuruzo5/Peds/Pimps/pedgrp.dat" 16
-for option in Keep Remove; do
-    fill "$game/Duzuruzo5/Rain_Litter/$option/particle.txd" $((8 * 1024))
-    fill "$game/Duzuruzo5/Rain_Litter/$option/particle.cfg" 64
-done
-mkdir -p "$game/models" "$game/data"
-cp "$game/Duzuruzo5/Colour/Default/generic.txd" "$game/models/generic.txd"
-cp "$game/Duzuruzo5/Peds/Normal/pedgrp.dat" "$game/data/pedgrp.dat"
-cp "$game/Duzuruzo5/Rain_Litter/Keep/particle.txd" "$game/models/particle.txd"
-cp "$game/Duzuruzo5/Rain_Litter/Keep/particle.cfg" "$game/data/particle.cfg"
+make_demo_game "$game" random
 # On disk before the first measurement, as a game's files would be: otherwise the kernel would
 # write them out in the middle of the runs.
 find "$game" -type f -exec sync {} +

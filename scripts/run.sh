@@ -31,15 +31,37 @@ if [ -n "$had_display" ]; then
 fi
 
 "$WINELOADER" "$program" &
-for _ in $(seq 150); do
-    geometry=$(xwininfo -name 'Duzuruz o5' 2>/dev/null) && break
+# The window is made small and takes its final size once its layout is known, and is painted only
+# after it is shown: the picture is taken once the window is shown, has kept one place and size
+# for a second, and is not all one colour.
+screenshot="$root/build/screenshot.png"
+rm -f "$screenshot"
+seen="" steady=0
+for _ in $(seq 300); do
     sleep 0.2
+    window=$(xwininfo -name 'Duzuruz o5' 2>/dev/null) || window=""
+    if ! grep -q 'Map State: IsViewable' <<<"$window"; then
+        steady=0
+        continue
+    fi
+    geometry=$(awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h "+" x "+" y}' <<<"$window")
+    if [ "$geometry" != "$seen" ]; then
+        seen=$geometry steady=0
+        continue
+    fi
+    steady=$((steady + 1))
+    [ "$steady" -ge 5 ] || continue
+    import -window root -crop "$geometry" +repage "png:$screenshot.new"
+    if [ "$(identify -format %k "png:$screenshot.new")" -gt 1 ]; then
+        mv "$screenshot.new" "$screenshot"
+        break
+    fi
 done
-[ -n "${geometry:-}" ] || { echo "The window did not open." >&2; exit 1; }
-sleep 1 # let it finish painting
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-width=$(awk '/Width:/ {print $2}' <<<"$geometry")
-height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-import -window root -crop "${width}x${height}+${x}+${y}" +repage "$root/build/screenshot.png"
-echo "The window is open on a virtual screen; its picture is in build/screenshot.png"
+if [ ! -f "$screenshot" ]; then
+    rm -f "$screenshot.new"
+    echo "The window was not shown and painted at a steady size within a minute (last seen:" \
+        "${seen:-no window})." >&2
+    exit 1
+fi
+echo "The window is open on a virtual screen; its picture ($seen) is in build/screenshot.png"

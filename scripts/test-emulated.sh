@@ -1,32 +1,30 @@
 #!/usr/bin/env bash
-# Runs the whole CTest suite of the shipped 32-bit build inside a small emulated machine, for hosts
-# whose kernel runs no 32-bit code (scripts/test.sh calls it there after the native run). The
-# machine's kernel and initramfs are made once and kept in build/emulated; the guest's console
-# goes to build/emulated/console.log. Arguments go to ctest, as with scripts/test.sh.
+# Runs the tests of the shipped 32-bit build that run its code inside a small emulated machine, for
+# hosts whose kernel runs no 32-bit code (scripts/test.sh calls it there after the native run,
+# which checked what the build made). The machine's kernel, initramfs and Wine prefix are made
+# once and kept in build/emulated; the guest's console goes to build/emulated/console.log.
+# Arguments go to ctest, as with scripts/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source scripts/lib/emulated-machine.sh
 
-# The guest runs about ten times slower than this machine: every wait in the tests stretches by
-# this factor. (CTest's own limits per test left room enough: the slowest window test took 35 s
-# of its 120 there.)
-wait_factor=10
-# Booting (seconds), making a Wine prefix (1-4 minutes) and the suite (10-20 minutes on a loaded
-# 2-core machine, the interruption test's sixty kills included), with room to spare.
+# Booting (seconds) and the suite (minutes), with room to spare on a loaded machine.
 time_limit=2700
 
-cmake --preset win32 >/dev/null
+# Every start of a program costs seconds there: each test program runs whole.
+cmake --preset win32 -DDUZURUZ_WHOLE_PROGRAM_TESTS=ON >/dev/null
 cmake --build --preset win32 >/dev/null
 machine="$root/build/emulated"
 make_emulated_machine "$machine"
+make_wine_prefix_image "$machine"
 
 share="$machine/results"
 rm -rf "$share" && mkdir -p "$share"
 : >"$share/output.log"
 # The guest's /init runs this job, in the guest's view of the host's files.
 {
-    echo "export DUZURUZ_WAIT_FACTOR=$wait_factor"
+    echo "export DUZURUZ_WAIT_FACTOR=$emulated_machine_wait_factor"
     printf 'exec %q /run/results' "$root/scripts/lib/guest-tests.sh"
     printf ' %q' "$@"
     echo
@@ -36,7 +34,8 @@ echo "Running the 32-bit build's tests in an emulated machine (a few minutes; th
      "is in build/emulated/console.log)" >&2
 started=$SECONDS
 status=0
-run_emulated_machine "$machine" "$share" "$time_limit" || status=$?
+run_emulated_machine "$machine" "$share" "$time_limit" -drive "$(wine_prefix_disk "$machine")" ||
+    status=$?
 echo "The emulated machine ran for $((SECONDS - started)) s." >&2
 
 if [ "$status" -eq 124 ]; then

@@ -10,12 +10,15 @@ scripts/setup.sh
 source scripts/lib/wine-session.sh
 
 # The shipped program is the 32-bit one; it is always built, and its identity is always checked.
-cmake --preset win32 >/dev/null
+# Where its tests run in the emulated machine, each test program runs there whole.
+preset=$(wine_runnable_preset)
+whole_programs=OFF
+[ "$preset" = win32 ] || whole_programs=ON
+cmake --preset win32 -DDUZURUZ_WHOLE_PROGRAM_TESTS=$whole_programs >/dev/null
 cmake --build --preset win32
 cmake --build --preset win32 --target package # the player's zip, which the tests open
 shipped="$root/build/win32/duzuruz o5.exe"
 
-preset=$(wine_runnable_preset)
 if [ "$preset" = win64 ]; then
     echo "This machine cannot run 32-bit programs, so neither can Wine here: the tests run the" \
          "64-bit build of the same sources here, then the 32-bit build in an emulated machine." >&2
@@ -27,7 +30,6 @@ start_wine_session "$root/build/$preset/wineprefix" "$preset"
 status=0
 ctest --preset "$preset" -j 2 "$@" || status=$?
 stop_wine_session
-trap - EXIT
 [ "$preset" = win64 ] || exit "$status"
 
 if [ "${DUZURUZ_SKIP_EMULATED:-}" = 1 ] && [ "${CI:-}" != true ]; then

@@ -13,14 +13,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-constexpr int kKillsPerGroup = 30;
+// Kills of each group's switches: thirty, or DUZURUZ_KILLS_PER_GROUP. The emulated machine runs
+// a shorter campaign over the same moments of a switch, where every run costs ten times as much;
+// the whole one runs on the host, against the same switching code.
+int KillsPerGroup() {
+    char text[16] = {};
+    const DWORD length = GetEnvironmentVariableA("DUZURUZ_KILLS_PER_GROUP", text, sizeof(text));
+    const int kills = length > 0 && length < sizeof(text) ? std::atoi(text) : 0;
+    return kills > 0 ? kills : 30;
+}
+
 // How long a run may take before the test gives up on it, already stretched by the wait factor.
 const DWORD kScaledPatience = Scaled(60000);
 
@@ -239,26 +250,32 @@ class InterruptionTest : public testing::Test {
 };
 
 TEST_F(InterruptionTest, KilledSwitchesNeverLeaveAPartialGameFile) {
-    // How long a switch itself takes here; the kills are spread over it and a little beyond.
-    ULONGLONG longest[std::size(kGroups)] = {};
+    // How long a switch itself takes here; the kills are spread over it and a little beyond. The
+    // middle two of four whole switches tell it: the first reads its files cold, and a slow
+    // machine has outliers, which would leave most kills after the switch's end.
+    ULONGLONG typical[std::size(kGroups)] = {};
     for (size_t g = 0; g < std::size(kGroups); ++g) {
+        std::vector<ULONGLONG> took;
         for (int option : {1, 0, 1, 0}) {
             Runner runner(kGroups[g].options[option]);
             runner.Go();
-            longest[g] = std::max(longest[g], runner.Finish());
+            took.push_back(runner.Finish());
             ExpectSwitchedTo(kGroups[g], option);
         }
+        std::sort(took.begin(), took.end());
+        typical[g] = (took[1] + took[2]) / 2;
     }
 
     std::map<std::string, int> states;
     int inPlace[std::size(kGroups)] = {};
     int kills = 0;
-    for (int k = 0; k < kKillsPerGroup; ++k) {
+    const int killsPerGroup = KillsPerGroup();
+    for (int k = 0; k < killsPerGroup; ++k) {
         for (size_t g = 0; g < std::size(kGroups); ++g) {
             const Group& group = kGroups[g];
             const int option = 1 - inPlace[g];
             const auto moment =
-                static_cast<DWORD>(longest[g] * 6 / 5 * (2 * k + 1) / (2 * kKillsPerGroup));
+                static_cast<DWORD>(typical[g] * 6 / 5 * (2 * k + 1) / (2 * killsPerGroup));
             Runner cut(group.options[option]);
             cut.Go();
             const bool finished = cut.KillAfter(moment);
@@ -280,8 +297,8 @@ TEST_F(InterruptionTest, KilledSwitchesNeverLeaveAPartialGameFile) {
     }
 
     int interrupted = 0;
-    std::cout << kills << " kills; a whole switch took up to " << longest[0] / 1000 << " ms ("
-              << kGroups[0].name << ") and " << longest[1] / 1000 << " ms (" << kGroups[1].name
+    std::cout << kills << " kills; a whole switch took about " << typical[0] / 1000 << " ms ("
+              << kGroups[0].name << ") and " << typical[1] / 1000 << " ms (" << kGroups[1].name
               << "); " << states.size() << " distinct states after a kill:\n";
     for (const auto& [state, count] : states) {
         std::cout << "  " << count << "  " << state << "\n";

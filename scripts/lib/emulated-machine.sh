@@ -1,26 +1,33 @@
 # Sourced by scripts/test-emulated.sh: a small emulated x86-64 machine for hosts whose kernel runs
 # no 32-bit code. QEMU boots Debian's own kernel with an initramfs of busybox and a few modules;
 # the guest mounts the host's / read-only over virtio-9p, so the host's Wine, Xvfb, fonts and
-# build are used as they are, with the guest kernel running the 32-bit code.
+# build are used as they are, with the guest kernel running the 32-bit code. A 32-bit Wine prefix,
+# made once in the guest, is kept in a disk image that every boot gets fresh.
 
-# The modules the guest's /init needs, which busybox's insmod loads without resolving anything;
-# disks (virtio_blk, ext4, which asks for crc32c at mount) hold the kept Wine prefix and the
-# power-cut test's game folders.
-emulated_machine_modules=(virtio_pci 9pnet_virtio 9p overlay virtio_blk ext4 crc32c_generic)
+source "$(dirname "${BASH_SOURCE[0]}")/exit-trap.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 
-# Makes DIR/vmlinuz and DIR/initramfs.gz, unless they are there already and the guest's /init is
-# not newer than the initramfs.
+# The modules the guest's /init loads, in this order, with busybox's insmod, which resolves
+# nothing: the host's files (9p under an overlay) and disks of ext4 (the Wine prefix's image,
+# whose checksums need crc32c).
+emulated_machine_modules=(virtio_pci 9pnet_virtio 9p overlay virtio_blk crc32c_generic ext4)
+
+# The guest runs about ten times slower than this machine: the tests' waits and the Wine session's
+# stretch by this factor there (DUZURUZ_WAIT_FACTOR).
+emulated_machine_wait_factor=10
+
+# Makes DIR/vmlinuz and DIR/initramfs.gz, unless they are there already, made from the guest's
+# /init as it is and with the modules named above.
 make_emulated_machine() { # dir
-    local dir=$1 init
+    local dir=$1 init recipe
     init="$(dirname "${BASH_SOURCE[0]}")/guest-init.sh"
-    local recipe="${emulated_machine_modules[*]}"
-    [ -f "$dir/vmlinuz" ] && [ -f "$dir/initramfs.gz" ] && [ ! "$init" -nt "$dir/initramfs.gz" ] &&
-        [ "$(cat "$dir/modules.list" 2>/dev/null)" = "$recipe" ] && return 0
+    recipe=$(echo "${emulated_machine_modules[*]}" && sha256sum <"$init")
+    [ -f "$dir/vmlinuz" ] && [ -f "$dir/initramfs.gz" ] &&
+        [ "$(cat "$dir/initramfs.recipe" 2>/dev/null)" = "$recipe" ] && return 0
     echo "Making the emulated machine's kernel and initramfs in $dir" >&2
     mkdir -p "$dir"
-    [ -f "$dir/vmlinuz" ] && [ "$(cat "$dir/modules.list" 2>/dev/null)" = "$recipe" ] ||
+    [ -f "$dir/vmlinuz" ] && [ "$(cat "$dir/modules/list" 2>/dev/null)" = "${emulated_machine_modules[*]}" ] ||
         fetch_guest_kernel "$dir"
-    echo "$recipe" >"$dir/modules.list"
 
     # The initramfs: busybox, the modules (numbered in the order they load) and /init.
     local root="$dir/initramfs"
@@ -32,6 +39,7 @@ make_emulated_machine() { # dir
     (cd "$root" && find . | busybox cpio -o -H newc 2>/dev/null) | gzip -1 >"$dir/initramfs.gz.new"
     mv "$dir/initramfs.gz.new" "$dir/initramfs.gz"
     rm -rf "$root"
+    echo "$recipe" >"$dir/initramfs.recipe"
 }
 
 # Takes the kernel and the modules the guest needs from Debian's current kernel package.
@@ -58,6 +66,7 @@ fetch_guest_kernel() { # dir
         find "$work/files/lib/modules" -name "$module.ko" \
             -exec cp {} "$dir/modules/$(printf %02d $count)-$module.ko" \;
     done
+    echo "${emulated_machine_modules[*]}" >"$dir/modules/list"
     cp "$work"/files/boot/vmlinuz-* "$dir/vmlinuz"
     rm -rf "$work"
 }
@@ -86,12 +95,15 @@ guest_module_order() { # modules-folder module...
 }
 
 # Boots the machine with SHARE as its writable results folder and waits for it to power off, for
-# at most LIMIT seconds; further arguments go to QEMU (disks, say). The serial console (kernel and
-# guest output) goes to DIR/console.log; what the guest writes to SHARE/output.log is shown as it
-# comes. Ends QEMU on a timeout and when the calling script ends, so that nothing is left running.
+# at most LIMIT seconds. The guest's /init runs SHARE/job.sh with bash, in the guest's view of the
+# host's files, where SHARE is /run/results. The serial console (kernel and guest output) goes to
+# DIR/console.log; what the guest writes to SHARE/output.log is shown as it comes. The arguments
+# after LIMIT go to QEMU: disks to attach, say (wine_prefix_disk gives the prefix's). Ends QEMU on
+# a timeout and when the calling script ends, so that nothing is left running.
 run_emulated_machine() { # dir share limit [qemu-argument...]
     local dir=$1 share=$2 limit=$3
     shift 3
+    touch "$share/output.log"
     # -cpu max,-smap: with SMAP emulated, the return from a 32-bit system call faults and every
     # 32-bit program crashes the guest kernel. No KVM here: QEMU's own translator (TCG).
     timeout --kill-after=10 "$limit" qemu-system-x86_64 \
@@ -103,7 +115,7 @@ run_emulated_machine() { # dir share limit [qemu-argument...]
         -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
         -virtfs "local,path=$share,mount_tag=results,security_model=none" "$@" &
     EMULATED_MACHINE_PID=$!
-    trap stop_emulated_machine EXIT
+    add_exit_trap stop_emulated_machine
     trap 'stop_emulated_machine; exit 130' INT TERM
     tail -n +1 -F --pid="$EMULATED_MACHINE_PID" "$share/output.log" 2>/dev/null || true
     local status=0
@@ -112,53 +124,68 @@ run_emulated_machine() { # dir share limit [qemu-argument...]
     return $status
 }
 
+# Ends QEMU if it runs. It runs at exit too, so it must not fail.
 stop_emulated_machine() {
-    [ -n "${EMULATED_MACHINE_PID:-}" ] && kill "$EMULATED_MACHINE_PID" 2>/dev/null &&
-        wait "$EMULATED_MACHINE_PID" 2>/dev/null
-    return 0
+    if [ -n "${EMULATED_MACHINE_PID:-}" ] && kill "$EMULATED_MACHINE_PID" 2>/dev/null; then
+        wait "$EMULATED_MACHINE_PID" 2>/dev/null || true
+    fi
+    EMULATED_MACHINE_PID=
+}
+
+# The 32-bit Wine prefix of the tests, made in the guest once and kept as an ext4 disk image,
+# DIR/wine-prefix.img, labelled wine-prefix, which the guest's /init mounts at /run/wine: the
+# prefix is /run/wine/prefix. It is made again when Wine's version or the recipe changes
+# (make_wine_prefix in wine-session.sh, and this function).
+make_wine_prefix_image() { # dir
+    local dir=$1 image=$1/wine-prefix.img recipe
+    recipe=$(
+        dpkg-query -W -f '${Package} ${Version}\n' wine32:i386 libwine:i386
+        declare -f make_wine_prefix make_wine_prefix_image
+    )
+    [ -f "$image" ] && [ "$(cat "$image.recipe" 2>/dev/null)" = "$recipe" ] && return 0
+    echo "Making the emulated machine's 32-bit Wine prefix, kept in $image" >&2
+    rm -f "$image" "$image.recipe"
+    # Sparse: it takes on disk what the prefix takes (a few hundred MB).
+    truncate -s 2G "$image.new"
+    mkfs.ext4 -q -F -L wine-prefix -E root_owner=0:0 "$image.new"
+
+    local share=$dir/prefix-results root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    rm -rf "$share" && mkdir -p "$share"
+    cat >"$share/job.sh" <<JOB
+export DUZURUZ_WAIT_FACTOR=$emulated_machine_wait_factor
+source $(printf %q "$root/scripts/lib/wine-session.sh")
+{
+    mkdir -p /run/wine/prefix &&
+        start_wine_session /run/wine/prefix win32 &&
+        stop_wine_session &&
+        "\$WINESERVER" -w &&
+        test -f /run/wine/prefix/system.reg
+    echo \$? >/run/results/exit-code
+} 2>&1 | tee /run/results/output.log
+JOB
+    run_emulated_machine "$dir" "$share" $((600 * emulated_machine_wait_factor / 10)) \
+        -drive "file=${image//,/,,}.new,format=raw,if=virtio" || true
+    if [ "$(cat "$share/exit-code" 2>/dev/null)" != 0 ]; then
+        echo "The Wine prefix could not be made in the emulated machine. The end of its console:" >&2
+        tail -n 40 "$dir/console.log" >&2
+        return 1
+    fi
+    mv "$image.new" "$image"
+    echo "$recipe" >"$image.recipe"
+    rm -rf "$share"
+}
+
+# The value of QEMU's -drive that attaches the Wine prefix's image made by
+# make_wine_prefix_image, fresh for each boot: the guest's writes go to a temporary file that
+# QEMU drops at the end, and the image stays as it was made.
+wine_prefix_disk() { # dir
+    local image=$1/wine-prefix.img
+    echo "file=${image//,/,,},format=raw,if=virtio,snapshot=on"
 }
 
 # QEMU's arguments for a virtio disk from a raw image, which the guest finds by its serial
-# (/sys/block/vd*/serial). Options such as cache=writeback or snapshot=on go to the drive.
+# (/sys/block/vd*/serial). Options such as cache=writeback go to the drive.
 emulated_disk() { # image serial [drive-option,...]
-    echo "-drive file=$1,format=raw,if=none,id=$2${3:+,$3} -device virtio-blk-pci,drive=$2,serial=$2"
-}
-
-# A 32-bit Wine prefix made once in the emulated machine and kept on a disk image, DIR/prefix.img,
-# so that a boot need not spend a minute in wineboot: attach it with snapshot=on and serial
-# "prefix", and each boot gets it as it was made. It is made again when Wine or this recipe
-# changes. Prints the image's path.
-make_emulated_prefix_image() { # dir
-    local dir=$1 image=$1/prefix.img recipe
-    # The recipe: Wine's version, this function and the session script that makes the prefix.
-    recipe="$(/usr/lib/wine/wine64 --version) $({ declare -f make_emulated_prefix_image
-        cat "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"; } | sha256sum | cut -c1-16)"
-    if [ ! -f "$image" ] || [ "$(cat "$image.recipe" 2>/dev/null)" != "$recipe" ]; then
-        echo "Making a 32-bit Wine prefix in the emulated machine, kept in $image" >&2
-        local share=$dir/prefix-job root
-        root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-        rm -rf "$share" "$image" && mkdir -p "$share"
-        : >"$share/output.log"
-        truncate -s 2G "$image.new"
-        mkfs.ext4 -q -F -L prefix "$image.new"
-        cat >"$share/job.sh" <<JOB
-set -e
-mkdir -p /run/prefix
-for block in /sys/block/vd*; do
-    [ "\$(cat "\$block/serial" 2>/dev/null)" = prefix ] && mount -t ext4 "/dev/\${block##*/}" /run/prefix
-done
-export DUZURUZ_WAIT_FACTOR=10
-source "$root/scripts/lib/wine-session.sh"
-start_wine_session /run/prefix/wineprefix win32
-stop_wine_session
-sleep 1
-umount /run/prefix
-echo made >/run/results/made
-JOB
-        run_emulated_machine "$dir" "$share" 900 $(emulated_disk "$image.new" prefix) >&2 || true
-        [ -f "$share/made" ] || { echo "Could not make the Wine prefix; see $dir/console.log" >&2; return 1; }
-        mv "$image.new" "$image"
-        echo "$recipe" >"$image.recipe"
-    fi
-    echo "$image"
+    echo "-drive file=${1//,/,,},format=raw,if=none,id=$2${3:+,$3} -device virtio-blk-pci,drive=$2,serial=$2"
 }

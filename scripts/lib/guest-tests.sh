@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs inside the emulated machine (started by scripts/test-emulated.sh): the whole CTest suite of
-# the 32-bit build the host made, under the host's own 32-bit Wine. Everything it prints goes to
-# the serial console and to RESULTS/output.log, where the host shows it; the suite's exit code
-# goes to RESULTS/exit-code.
+# Runs inside the emulated machine (started by scripts/test-emulated.sh): the CTest suite of the
+# 32-bit build the host made, under the host's own 32-bit Wine, but for the checks of what the
+# host built. Everything it prints goes to the serial console and to RESULTS/output.log, where
+# the host shows it; the suite's exit code goes to RESULTS/exit-code.
 set -uo pipefail
 results=$1
 shift
@@ -24,15 +24,20 @@ run_suite() { # ctest-argument...
         ninja -C build/win32 -n -d explain 2>&1 | head -20 >&2
     fi
 
-    # The prefix is made here, as a 32-bit one; it lives in the guest's overlay and goes with it.
-    start_wine_session "$root/build/win32/wineprefix" win32
+    # The 32-bit prefix made once, on the disk the host attached (emulated-machine.sh); what the
+    # tests write to it goes with the machine.
+    if [ ! -f /run/wine/prefix/system.reg ]; then
+        echo "No Wine prefix in the emulated machine: its disk is missing." >&2
+        return 1
+    fi
+    start_wine_session /run/wine/prefix win32
     echo "emulated machine: Wine is ready, up $(cut -d' ' -f1 /proc/uptime) s"
-    # Two processors: the tests that share the screen run one at a time anyway (RUN_SERIAL).
-    # A failed test is run once more here, and only here: once in three runs of the suite the
-    # emulated machine kept a test's output open for minutes after the test had passed (its
-    # "PASSED" printed), and CTest counted that as a timeout. The second try must pass on its own.
-    # Tests labelled "host" boot an emulated machine of their own: the host runs them.
-    ctest --preset win32 -j 2 --repeat until-pass:2 -LE host "$@"
+    # The checks of what the host built (label build-output) ran on the host, and so did the
+    # power-cut test (label host), which boots an emulated machine of its own. Here run the test
+    # programs that run the 32-bit code, each whole, the interruption test with a shorter campaign
+    # of kills: the whole one ran on the host, against the same switching code. Two processors:
+    # the tests that take the screen run one at a time anyway.
+    DUZURUZ_KILLS_PER_GROUP=6 ctest --preset win32 -j 2 --label-exclude "build-output|host" "$@"
 }
 
 # The Wine session ends with run_suite's subshell, so nothing holds the pipe open after it.

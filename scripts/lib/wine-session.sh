@@ -1,6 +1,8 @@
 # Sourced by the run and test scripts: one Xvfb display, one Wine prefix and one persistent
 # wineserver for the whole run, all ended on exit.
 
+source "$(dirname "${BASH_SOURCE[0]}")/exit-trap.sh"
+
 # 32-bit Wine needs a kernel that runs 32-bit Linux programs. Some machines (certain VMs) cannot;
 # there the 64-bit build of the same sources stands in for running, and the 32-bit program is
 # still built and inspected.
@@ -33,7 +35,7 @@ start_wine_session() { # prefix-folder preset [use-display]
         export DISPLAY=":$display"
         for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
     fi
-    trap stop_wine_session EXIT
+    add_exit_trap stop_wine_session
 
     # The server starts first and stays up, so that every program of the run shares it.
     WINESERVER=/usr/lib/wine/wineserver64
@@ -41,24 +43,74 @@ start_wine_session() { # prefix-folder preset [use-display]
     export WINESERVER
     mkdir -p "$prefix"
     "$WINESERVER" -p
-    if [ ! -f "$prefix/system.reg" ]; then
-        echo "Creating the Wine prefix $prefix" >&2
-        timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
-        # A crash must fail a test, not wait for someone to close winedbg's dialog.
-        "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-        # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
-        "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-        # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
-        # buttons) unless they are in the prefix.
-        cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+    [ -f "$prefix/system.reg" ] || make_wine_prefix "$factor"
+
+    # A Wine program started by another gets its standard error, and keeps it open as long as it
+    # runs. Wine's services start with the session's first program and last the whole session;
+    # the desktop's process (explorer) starts with the first program that needs the desktop, and
+    # ends a second after the last program has left it. A test that started it would find its
+    # output kept open after it ended, for as long as other tests kept the desktop busy (in the
+    # emulated machine, minutes, and CTest counted the test as timed out). So the session starts
+    # them itself, with no output to keep, and keeps the desktop to the end with a program that
+    # stays on it: a command prompt waiting on an input that never comes.
+    local up tries=$((600 * factor))
+    up=$(mktemp)
+    exec {keeper_input}< <(exec sleep infinity)
+    WINE_KEEPER_INPUT=$!
+    "$WINELOADER" cmd /q /k echo up <&"$keeper_input" >"$up" 2>/dev/null &
+    exec {keeper_input}<&-
+    until grep -q up "$up"; do
+        if [ $((tries -= 1)) -le 0 ]; then
+            echo "Wine did not start a program within $((120 * factor)) s." >&2
+            rm -f "$up"
+            return 1
+        fi
+        sleep 0.2
+    done
+    rm -f "$up"
+    # The session's first program starts the desktop. When that was another (the prefix's
+    # making), the desktop may have ended since; it is started again here, as Wine starts it.
+    if ! wine_desktop_running; then
+        "$WINELOADER" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+        tries=$((600 * factor))
+        until wine_desktop_running; do
+            if [ $((tries -= 1)) -le 0 ]; then
+                echo "Wine's desktop did not start within $((120 * factor)) s." >&2
+                return 1
+            fi
+            sleep 0.2
+        done
     fi
-    # Wine's background processes (services, the desktop) start with the first program and keep
-    # its output open; started here, they never hold a test's output pipe open after it ends.
-    timeout $((120 * factor)) "$WINELOADER" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# Whether the desktop's process of this session's prefix runs.
+wine_desktop_running() {
+    local pid
+    for pid in $(pgrep -f 'system32.explorer\.exe /desktop'); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
+
+# Makes the session's prefix in WINEPREFIX. The emulated machine keeps a prefix made by this
+# recipe in a disk image, made again when the recipe changes (scripts/lib/emulated-machine.sh).
+make_wine_prefix() { # wait-factor
+    local factor=$1
+    echo "Creating the Wine prefix $WINEPREFIX" >&2
+    timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
+    # A crash must fail a test, not wait for someone to close winedbg's dialog.
+    "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
+    "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
+    # buttons) unless they are in the prefix.
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+}
+
+# Ends the session. It runs at exit too, so a second call must neither fail nor end anything else.
 stop_wine_session() {
-    [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k 2>/dev/null
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-    return 0
+    if [ -n "${WINE_KEEPER_INPUT:-}" ]; then kill "$WINE_KEEPER_INPUT" 2>/dev/null || true; fi
+    if [ -n "${WINESERVER:-}" ]; then "$WINESERVER" -k 2>/dev/null || true; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    WINE_KEEPER_INPUT= XVFB_PID=
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs inside the emulated machine of tests/power-cut/run.sh, as the job of one boot.
-#   guest.sh cut RESULTS RUNNER PREFIX:  switches every game disk, then cuts the power
-#   guest.sh check RESULTS RUNNER PREFIX: lists every file of every game disk as the next start of
-#                                        the computer finds it, clicks again, lists them again
+#   guest.sh cut RESULTS RUNNER:   switches every game disk, then cuts the power
+#   guest.sh check RESULTS RUNNER: lists every file of every game disk as the next start of the
+#                                  computer finds it, clicks again, lists them again
 # The game disks are the virtio disks whose serial is "game-<n>"; RESULTS/plan lists each disk's
 # number, option and when it is switched ("after": to the end, one after another, seconds before
 # the cut; or "during": begun a given number of seconds before the cut, all such at once).
@@ -11,7 +11,6 @@ set -uo pipefail
 mode=$1
 results=$2
 runner=$3
-prefix=$4
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec >>"$results/guest.log" 2>&1
 
@@ -30,21 +29,17 @@ echo 8640000 >/proc/sys/vm/dirty_expire_centisecs
 echo 90 >/proc/sys/vm/dirty_ratio
 echo 80 >/proc/sys/vm/dirty_background_ratio
 
-# Wine's prefix, made once by run.sh, is a disk of its own that QEMU gives each boot afresh.
-mkdir -p /run/games /run/prefix
+mkdir -p /run/games
 for block in /sys/block/vd*; do
     serial=$(cat "$block/serial" 2>/dev/null)
-    case $serial in
-    game-*) folder=/run/games/${serial#game-} options=noauto_da_alloc,commit=1 ;;
-    prefix) folder=/run/prefix options=defaults ;;
-    *) continue ;;
-    esac
-    mkdir -p "$folder"
-    mount -t ext4 -o "$options" "/dev/${block##*/}" "$folder" || say "cannot mount $serial"
+    case $serial in game-*) ;; *) continue ;; esac
+    mkdir -p "/run/games/${serial#game-}"
+    mount -t ext4 -o noauto_da_alloc,commit=1 "/dev/${block##*/}" "/run/games/${serial#game-}" ||
+        say "cannot mount $serial"
 done
-export DUZURUZ_WAIT_FACTOR=10
 source "$root/scripts/lib/wine-session.sh"
-start_wine_session "/run/prefix/$prefix" win32
+# The prefix made once and kept on a disk of its own, which each boot gets as it was made.
+start_wine_session /run/wine/prefix win32
 say "Wine is ready"
 
 # One click of the program's switching code in the game folder of disk N, to its end.
@@ -68,7 +63,7 @@ if [ "$mode" = check ]; then
     wait "${clicks[@]}" # not Xvfb, which runs on
     list_files "$results/after-click"
     stop_wine_session
-    umount /run/games/* /run/prefix
+    umount /run/games/*
     exit 0
 fi
 

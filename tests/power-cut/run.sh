@@ -20,7 +20,7 @@ source "$root/scripts/lib/emulated-machine.sh"
 
 machine=$root/build/emulated
 make_emulated_machine "$machine"
-prefix_image=$(make_emulated_prefix_image "$machine")
+make_wine_prefix_image "$machine"
 
 # disk option when [seconds before the cut]. "after": switched to its end, then the machine runs
 # on for at least three seconds; "during": told to go that long before the cut (a little less in
@@ -67,12 +67,14 @@ while read -r disk option _; do
     mkfs.ext4 -q -F -L "game-$disk" -d "$game" "$work/disks/$disk.img" 64M >/dev/null
     drives+=($(emulated_disk "$work/disks/$disk.img" "game-$disk" cache=writeback))
 done <<<"$plan"
-drives+=($(emulated_disk "$prefix_image" prefix snapshot=on))
+drives+=(-drive "$(wine_prefix_disk "$machine")")
 
 boot() { # mode
     local share=$work/results
-    printf 'exec bash %q %q /run/results %q %q\n' "$root/tests/power-cut/guest.sh" "$1" \
-        "$runner" wineprefix >"$share/job.sh"
+    {
+        echo "export DUZURUZ_WAIT_FACTOR=$emulated_machine_wait_factor"
+        printf 'exec bash %q %q /run/results %q\n' "$root/tests/power-cut/guest.sh" "$1" "$runner"
+    } >"$share/job.sh"
     : >"$share/output.log"
     local started=$SECONDS
     run_emulated_machine "$machine" "$share" 900 "${drives[@]}" >/dev/null || true
