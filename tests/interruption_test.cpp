@@ -5,9 +5,8 @@
 // else. The switching code runs in support/switch_runner.exe, which the test starts and kills.
 
 #include "../platform/clock.h"
-#include "../platform/handles.h"
+#include "support/switch_process.h"
 #include "support/temp_folder.h"
-#include "support/wait_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +30,6 @@ int KillsPerGroup() {
     const int kills = length > 0 && length < sizeof(text) ? std::atoi(text) : 0;
     return kills > 0 ? kills : 30;
 }
-
-// How long a run may take before the test gives up on it, already stretched by the wait factor.
-const DWORD kScaledPatience = Scaled(60000);
 
 // A group of the window and its two options: each option's tree file for each game file.
 struct Group {
@@ -69,118 +65,30 @@ std::string Pattern(size_t size, uint32_t seed) {
     return bytes;
 }
 
-std::string HereDirectory() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    return folder.substr(0, folder.rfind('\\') + 1);
+// Ends a run the given time after its Go(), as a crash or a power cut would; returns whether the
+// switch had already finished.
+bool KillAfter(SwitchProcess& run, DWORD microseconds) {
+    const double deadline = Now() + microseconds / 1e6;
+    while (Now() < deadline) {
+        if (deadline - Now() > 0.002)
+            Sleep(1);
+    }
+    const bool finished = run.HasEnded();
+    if (!finished)
+        run.Kill();
+    if (!run.HasEnded())
+        throw std::runtime_error("a killed run did not end");
+    return finished;
 }
 
-// One run of the switching code in a process of its own, started and loaded, waiting for Go().
-class Runner {
-  public:
-    explicit Runner(const char* option) {
-        SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-        HANDLE ends[4] = {};
-        if (!CreatePipe(&ends[0], &ends[1], &inherit, 0) ||
-            !CreatePipe(&ends[2], &ends[3], &inherit, 0))
-            throw std::runtime_error("cannot make pipes");
-        KernelHandle childInput(ends[0]);
-        input_ = KernelHandle(ends[1]);
-        output_ = KernelHandle(ends[2]);
-        KernelHandle childOutput(ends[3]);
-        // Only the child's ends are inherited.
-        SetHandleInformation(input_.Get(), HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(output_.Get(), HANDLE_FLAG_INHERIT, 0);
-
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = childInput.Get();
-        startup.hStdOutput = childOutput.Get();
-        startup.hStdError = childOutput.Get();
-        const std::string program = HereDirectory() + "switch_runner.exe";
-        std::string commandLine = "\"" + program + "\" " + option;
-        PROCESS_INFORMATION started{};
-        if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                            CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
-            throw std::runtime_error("cannot start " + program);
-        process_ = KernelHandle(started.hProcess);
-        const KernelHandle thread(started.hThread);
-        childInput.Reset();
-        childOutput.Reset();
-        if (ReadUntil("ready").find("ready") == std::string::npos)
-            throw std::runtime_error("the runner did not start: " + printed_);
-    }
-    ~Runner() {
-        if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
-            TerminateProcess(process_.Get(), 1);
-            WaitForSingleObject(process_.Get(), kScaledPatience);
-        }
-    }
-    Runner(const Runner&) = delete;
-    Runner& operator=(const Runner&) = delete;
-
-    void Go() {
-        DWORD written = 0;
-        WriteFile(input_.Get(), "\n", 1, &written, nullptr);
-    }
-
-    // Ends the switch the given time after Go(); returns whether it had already finished.
-    bool KillAfter(DWORD microseconds) {
-        const double deadline = Now() + microseconds / 1e6;
-        while (Now() < deadline) {
-            if (deadline - Now() > 0.002)
-                Sleep(1);
-        }
-        const bool finished = WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0;
-        if (!finished)
-            TerminateProcess(process_.Get(), 1);
-        if (WaitForSingleObject(process_.Get(), kScaledPatience) != WAIT_OBJECT_0)
-            throw std::runtime_error("a killed run did not end");
-        return finished;
-    }
-
-    // Waits for the switch to end; returns how long it took, or throws with what it printed.
-    ULONGLONG Finish() {
-        const std::string printed = ReadUntil("");
-        if (WaitForSingleObject(process_.Get(), kScaledPatience) != WAIT_OBJECT_0)
-            throw std::runtime_error("a switch did not end in time: " + printed);
-        DWORD messages = 0;
-        GetExitCodeProcess(process_.Get(), &messages);
-        const size_t took = printed.rfind("took ");
-        if (messages != 0 || took == std::string::npos)
-            throw std::runtime_error("the switch showed a message: " + printed);
-        return std::stoull(printed.substr(took + 5));
-    }
-
-  private:
-    // Reads what the runner prints until the text appears (or, for "", until it ends), within
-    // the time allowed.
-    const std::string& ReadUntil(const std::string& text) {
-        const ULONGLONG deadline = GetTickCount64() + kScaledPatience;
-        while (GetTickCount64() < deadline &&
-               (text.empty() || printed_.find(text) == std::string::npos)) {
-            DWORD available = 0;
-            if (!PeekNamedPipe(output_.Get(), nullptr, 0, nullptr, &available, nullptr))
-                break; // the runner has ended and everything it printed has been read
-            if (available == 0) {
-                Sleep(1);
-                continue;
-            }
-            std::string chunk(available, '\0');
-            DWORD read = 0;
-            ReadFile(output_.Get(), chunk.data(), available, &read, nullptr);
-            printed_.append(chunk, 0, read);
-        }
-        return printed_;
-    }
-
-    KernelHandle process_;
-    KernelHandle input_;
-    KernelHandle output_;
-    std::string printed_;
-};
+// Waits for a switch to end; returns how long it took, or throws with what it printed.
+ULONGLONG FinishWithoutMessages(SwitchProcess& run) {
+    const std::string printed = run.Finish();
+    const size_t took = printed.rfind("took ");
+    if (run.Messages() != 0 || took == std::string::npos)
+        throw std::runtime_error("the switch showed a message: " + printed);
+    return std::stoull(printed.substr(took + 5));
+}
 
 class InterruptionTest : public testing::Test {
   protected:
@@ -257,9 +165,9 @@ TEST_F(InterruptionTest, KilledSwitchesNeverLeaveAPartialGameFile) {
     for (size_t g = 0; g < std::size(kGroups); ++g) {
         std::vector<ULONGLONG> took;
         for (int option : {1, 0, 1, 0}) {
-            Runner runner(kGroups[g].options[option]);
+            SwitchProcess runner(kGroups[g].options[option]);
             runner.Go();
-            took.push_back(runner.Finish());
+            took.push_back(FinishWithoutMessages(runner));
             ExpectSwitchedTo(kGroups[g], option);
         }
         std::sort(took.begin(), took.end());
@@ -276,9 +184,9 @@ TEST_F(InterruptionTest, KilledSwitchesNeverLeaveAPartialGameFile) {
             const int option = 1 - inPlace[g];
             const auto moment =
                 static_cast<DWORD>(typical[g] * 6 / 5 * (2 * k + 1) / (2 * killsPerGroup));
-            Runner cut(group.options[option]);
+            SwitchProcess cut(group.options[option]);
             cut.Go();
-            const bool finished = cut.KillAfter(moment);
+            const bool finished = KillAfter(cut, moment);
             ++kills;
             const std::string state = CheckWholeAfterKill(group);
             ++states[std::string(group.name) + (finished ? " finished | " : " killed | ") + state];
@@ -286,9 +194,9 @@ TEST_F(InterruptionTest, KilledSwitchesNeverLeaveAPartialGameFile) {
                 FAIL() << "after kill " << kills << " at " << moment << " us: " << state;
 
             // The player clicks again.
-            Runner again(group.options[option]);
+            SwitchProcess again(group.options[option]);
             again.Go();
-            again.Finish();
+            FinishWithoutMessages(again);
             ExpectSwitchedTo(group, option);
             inPlace[g] = option;
             if (HasFailure())
