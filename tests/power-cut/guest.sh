@@ -14,6 +14,8 @@ runner=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec >>"$results/guest.log" 2>&1
 
+# Times are seconds since the epoch, written out in full: awk's own print would round them to six
+# digits, whole minutes off.
 now() { date +%s.%N; }
 say() { echo "guest $(cut -d' ' -f1 /proc/uptime) s: $*"; }
 sleep_until() { # seconds-since-the-epoch
@@ -97,18 +99,18 @@ done
 # The switches that ended must be seconds behind the cut, so that the journal holds their renames
 # (commit=1) while their data is wherever the program put it.
 last_ended=$(cat "$results"/switch-*.ended 2>/dev/null | sort -n | tail -n 1)
-[ -z "$last_ended" ] || sleep_until "$(awk -v e="$last_ended" -v l="$longest" 'BEGIN { print e + 3 - l }')"
+[ -z "$last_ended" ] || sleep_until "$(awk -v e="$last_ended" -v l="$longest" 'BEGIN { printf "%.3f", e + 3 - l }')"
 
 # Each switch is told to go its delay before the cut, the longest first.
 started=$(now)
 for disk in $(for d in "${!delay[@]}"; do echo "${delay[$d]} $d"; done | sort -rn | cut -d' ' -f2); do
-    wait_until=$(awk -v s="$started" -v l="$longest" -v d="${delay[$disk]}" 'BEGIN { print s + l - d }')
+    wait_until=$(awk -v s="$started" -v l="$longest" -v d="${delay[$disk]}" 'BEGIN { printf "%.3f", s + l - d }')
     sleep_until "$wait_until"
     go="go_$disk"
     echo >&"${!go}"
     echo "$disk $(now)" >&"$notes"
 done
-cut_at=$(awk -v s="$started" -v l="$longest" 'BEGIN { print s + l }')
+cut_at=$(awk -v s="$started" -v l="$longest" 'BEGIN { printf "%.3f", s + l }')
 sleep_until "$cut_at"
 echo "$(now)" >"$results/cut"
 say "cutting the power"
