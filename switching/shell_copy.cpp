@@ -100,12 +100,12 @@ CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string&
     return failure;
 }
 
-bool CopyFileWindowsWay(const std::string& sourceFile, const std::string& destinationFile,
+bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
                         Reporter& reporter, const std::string& shownDestination) {
-    const std::string from = PathList(sourceFile);
-    const std::string to = PathList(destinationFile);
+    const std::string from = PathList(SourceFile);
+    const std::string to = PathList(DestinationFile);
 
-    // FOF_ALLOWUNDO, as Explorer's own copies have. Its undo record names destinationFile, which
+    // FOF_ALLOWUNDO, as Explorer's own copies have. Its undo record names DestinationFile, which
     // a switch renames away, so nothing here relies on it.
     SHFILEOPSTRUCTA request{};
     request.hwnd = nullptr;
@@ -121,10 +121,10 @@ bool CopyFileWindowsWay(const std::string& sourceFile, const std::string& destin
     shell.lastError = GetLastError();
     shell.aborted = request.fAnyOperationsAborted;
 
-    if (shell.result == 0 && !shell.aborted && IsWholeCopy(sourceFile, destinationFile))
+    if (shell.result == 0 && !shell.aborted && IsWholeCopy(SourceFile, DestinationFile))
         return true;
-    const CopyFailure failure = ExplainCopyFailure(sourceFile, destinationFile, shell);
-    RemoveFile(destinationFile); // should this fail, the next switch of the file removes it
-    reporter.Show(CopyFailedText(sourceFile, shownDestination, failure));
+    const CopyFailure failure = ExplainCopyFailure(SourceFile, DestinationFile, shell);
+    RemoveFile(DestinationFile); // should this fail, the next switch of the file removes it
+    reporter.Show(CopyFailedText(SourceFile, shownDestination, failure));
     return false;
 }

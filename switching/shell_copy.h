@@ -41,15 +41,15 @@ struct ShellOutcome {
 CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string& destinationFile,
                                const ShellOutcome& shell);
 
-// Copies sourceFile to destinationFile (the full path the copy is to have, not a folder), which
+// Copies SourceFile to DestinationFile (the full path the copy is to have, not a folder), which
 // must not exist yet. A failure is reported to the player, naming shownDestination as the copy's
 // destination (the game file, when the copy is made under a temporary name beside it), and
 // whatever part of the destination the shell made is removed; the result tells the caller
 // whether the destination now holds a complete copy.
-bool CopyFileWindowsWay(const std::string& sourceFile, const std::string& destinationFile,
+bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
                         Reporter& reporter, const std::string& shownDestination);
 
-inline bool CopyFileWindowsWay(const std::string& sourceFile, const std::string& destinationFile,
+inline bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
                                Reporter& reporter) {
-    return CopyFileWindowsWay(sourceFile, destinationFile, reporter, destinationFile);
+    return CopyFileWindowsWay(SourceFile, DestinationFile, reporter, DestinationFile);
 }
