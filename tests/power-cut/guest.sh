@@ -77,9 +77,9 @@ while read -r disk option when _; do
     echo "$(now)" >"$results/switch-$disk.ended"
 done <"$results/plan"
 
-# The switches cut in the middle: each runner is started and loaded first ("ready"), then all are
-# told to go at once, and the power goes the longest of their delays later.
-declare -A delay=()
+# The switches cut in the middle: each runner is started and loaded first ("ready"), then each is
+# told to go its delay before the cut, through a pipe of its own.
+declare -A delay=() go=()
 longest=0
 exec {notes}>"$results/during.started"
 while read -r disk option when seconds; do
@@ -88,8 +88,8 @@ while read -r disk option when seconds; do
     # Straight to the file: a filter in between would hold back "ready" in its buffer.
     (cd "/run/games/$disk" && "$WINELOADER" "$runner" "$option" <"/run/go-$disk" \
         >"$results/switch-$disk.txt") &
-    exec {go}>"/run/go-$disk"
-    eval "go_$disk=$go"
+    exec {fd}>"/run/go-$disk"
+    go[$disk]=$fd
     delay[$disk]=$seconds
     longest=$(awk -v a="$longest" -v b="$seconds" 'BEGIN { print (b > a ? b : a) }')
 done <"$results/plan"
@@ -106,8 +106,7 @@ started=$(now)
 for disk in $(for d in "${!delay[@]}"; do echo "${delay[$d]} $d"; done | sort -rn | cut -d' ' -f2); do
     wait_until=$(awk -v s="$started" -v l="$longest" -v d="${delay[$disk]}" 'BEGIN { printf "%.3f", s + l - d }')
     sleep_until "$wait_until"
-    go="go_$disk"
-    echo >&"${!go}"
+    echo >&"${go[$disk]}"
     echo "$disk $(now)" >&"$notes"
 done
 cut_at=$(awk -v s="$started" -v l="$longest" 'BEGIN { printf "%.3f", s + l }')
