@@ -3,6 +3,7 @@
 #include "wait_factor.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -42,8 +43,10 @@ SwitchProcess::SwitchProcess(const char* option) {
     std::string commandLine = "\"" + program + "\" " + option;
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
-        throw std::runtime_error("cannot start " + program);
+                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
+        const DWORD error = GetLastError();
+        throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error));
+    }
     process_ = KernelHandle(started.hProcess);
     CloseHandle(started.hThread);
     childInput.Reset();
