@@ -6,7 +6,27 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source scripts/lib/exit-trap.sh
+
+# What each part of the run took, printed as the run ends (passed or not), so that a slow run
+# says which part grew.
+parts=()
+part_started=$SECONDS
+part_done() { # name
+    parts+=("$1: $((SECONDS - part_started)) s")
+    part_started=$SECONDS
+}
+print_parts() {
+    local line="Time taken:" part
+    for part in "${parts[@]}" "all told: $SECONDS s"; do
+        line+=" $part,"
+    done
+    echo "${line%,}" >&2
+}
+add_exit_trap print_parts
+
 scripts/setup.sh
+part_done set-up
 source scripts/lib/wine-session.sh
 
 # The shipped program is the 32-bit one; it is always built, and its identity is always checked.
@@ -25,11 +45,13 @@ if [ "$preset" = win64 ]; then
     cmake --preset win64 -DDUZURUZ_SHIPPED_EXE="$shipped" >/dev/null
     cmake --build --preset win64
 fi
+part_done build
 
 start_wine_session "$root/build/$preset/wineprefix" "$preset"
 status=0
 ctest --preset "$preset" -j 2 "$@" || status=$?
 stop_wine_session
+part_done "$preset suite"
 [ "$preset" = win64 ] || exit "$status"
 
 if [ "${DUZURUZ_SKIP_EMULATED:-}" = 1 ] && [ "${CI:-}" != true ]; then
@@ -37,4 +59,5 @@ if [ "${DUZURUZ_SKIP_EMULATED:-}" = 1 ] && [ "${CI:-}" != true ]; then
     exit "$status"
 fi
 scripts/test-emulated.sh "$@" || status=$?
+part_done "emulated 32-bit suite"
 exit "$status"
