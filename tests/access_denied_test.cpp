@@ -127,10 +127,10 @@ TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
     const auto pimps = ReadBytes("Duzuruzo5\\Peds\\Pimps\\pedgrp.dat");
     program.WaitIdle();
     ClickControl(program.Control(IDC_PEDS_PIMPS));
-    EXPECT_TRUE(
-        WaitUntil([&] { return ReadBytes("data\\pedgrp.dat") == pimps; }, kUnscaledPatience))
-        << "the window keeps working after the message";
-    EXPECT_EQ(program.WaitForDialog(300), nullptr) << "no further message";
+    const bool switched =
+        WaitUntil([&] { return ReadBytes("data\\pedgrp.dat") == pimps; }, kUnscaledPatience);
+    program.ExpectNoDialog();
+    EXPECT_TRUE(switched) << "the window keeps working after the message";
 }
 
 } // namespace

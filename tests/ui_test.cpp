@@ -54,14 +54,6 @@ class ScreenDpi {
 
 class WindowTest : public testing::Test {
   protected:
-    // A dialog that the test did not expect fails it with the dialog's text.
-    void ExpectNoDialog(RunningProgram& program, DWORD unscaledMilliseconds = 300) {
-        if (const HWND dialog = program.WaitForDialog(unscaledMilliseconds)) {
-            ADD_FAILURE() << "unexpected dialog: " << Narrow(WindowTexts(dialog));
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        }
-    }
-
     GameFolder game_;
 };
 
@@ -256,7 +248,7 @@ TEST_F(WindowTest, ADpiChangeWhileRunningLaysOutAndRedrawsAtTheNewScale) {
         EXPECT_TRUE(SamePixels(look.banner, step.look.banner))
             << "the banner is drawn as by a window started at this DPI";
     }
-    ExpectNoDialog(program);
+    program.ExpectNoDialog();
 }
 
 TEST_F(WindowTest, LabelsHaveTheirColours) {
@@ -300,7 +292,7 @@ TEST_F(WindowTest, TabVisitsTheSixButtonsInOrderBothWays) {
         const int expected = kFocusOrder[(std::size(kFocusOrder) - step) % std::size(kFocusOrder)];
         EXPECT_EQ(GetDlgCtrlID(program.FocusedWindow()), expected) << "after Shift+Tab " << step;
     }
-    ExpectNoDialog(program);
+    program.ExpectNoDialog();
 }
 
 TEST_F(WindowTest, SpaceRunsTheFocusedButtonAndEscapeClosesNothing) {
@@ -312,7 +304,7 @@ TEST_F(WindowTest, SpaceRunsTheFocusedButtonAndEscapeClosesNothing) {
     PressKey(VK_ESCAPE);
     program.WaitIdle();
     EXPECT_TRUE(IsWindowVisible(program.Window())) << "Escape is no cancel button";
-    ExpectNoDialog(program);
+    program.ExpectNoDialog();
 }
 
 struct ClickCase {
@@ -338,7 +330,7 @@ TEST_F(WindowTest, EachButtonClickRunsItsOption) {
         program.WaitIdle();
         EXPECT_TRUE(WaitForCopy(click.target, click.source))
             << "button " << click.id << " should put " << click.source << " in place";
-        ExpectNoDialog(program);
+        program.ExpectNoDialog();
     }
     EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
 }

@@ -1,8 +1,11 @@
 #include "program_driver.h"
 
+#include "../../platform/text.h"
 #include "../../platform/window_reading.h"
 #include "../../window/app_identity.h"
 #include "wait_factor.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -98,6 +101,13 @@ HWND RunningProgram::WaitForDialog(DWORD unscaledMilliseconds) const {
     WaitUntil([&] { return (dialog = FindWindowOf(processId_, L"#32770")) != nullptr; },
               unscaledMilliseconds);
     return dialog;
+}
+
+void RunningProgram::ExpectNoDialog(DWORD unscaledMilliseconds) const {
+    if (const HWND dialog = WaitForDialog(unscaledMilliseconds)) {
+        ADD_FAILURE() << "unexpected dialog: " << Narrow(WindowTexts(dialog));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
 }
 
 void PressKey(WORD key, Modifier modifier) {

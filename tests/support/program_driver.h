@@ -38,6 +38,8 @@ class RunningProgram {
 
     // A visible dialog of the program's (a message box), or null after the timeout.
     HWND WaitForDialog(DWORD unscaledMilliseconds) const;
+    // Fails the test with the text of a dialog the test did not expect, and closes it.
+    void ExpectNoDialog(DWORD unscaledMilliseconds = 300) const;
 
   private:
     KernelHandle process_;
