@@ -10,11 +10,10 @@
 #include "support/modal_watchdog.h"
 #include "support/program_driver.h"
 #include "support/recording_reporter.h"
+#include "support/snapshot.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 namespace {
 
@@ -22,14 +21,6 @@ std::string DeniedGames() {
     char path[MAX_PATH] = {};
     GetEnvironmentVariableA("DUZURUZ_DENIED_GAMES", path, MAX_PATH);
     return path;
-}
-
-// Every file below the current folder with its bytes.
-std::map<std::string, std::string> Snapshot() {
-    std::map<std::string, std::string> files;
-    for (const std::string& path : FilesBelow("."))
-        files[path] = ReadBytes(path).value_or("<unreadable>");
-    return files;
 }
 
 // Works in one of the prepared game folders, or skips the test where there are none.

@@ -67,8 +67,12 @@ TempFolder::~TempFolder() {
 }
 
 std::optional<std::string> ReadBytes(const std::string& path) {
-    const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
+    // A test that polls a game file while the program switches it must not stand in the way of
+    // the switch's renames and delete, which the program would rightly report as the file being
+    // in use: the file is shared for everything, as a well-behaved reader shares it.
+    const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file)
         return std::nullopt;
     std::string bytes(GetFileSize(file.Get(), nullptr), '\0');
