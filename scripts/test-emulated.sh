@@ -15,9 +15,8 @@ time_limit=2700
 # Every start of a program costs seconds there: each test program runs whole.
 cmake --preset win32 -DDUZURUZ_WHOLE_PROGRAM_TESTS=ON >/dev/null
 cmake --build --preset win32 >/dev/null
+scripts/make-emulated-machine.sh
 machine="$root/build/emulated"
-make_emulated_machine "$machine"
-make_wine_prefix_image "$machine"
 
 share="$machine/results"
 rm -rf "$share" && mkdir -p "$share"

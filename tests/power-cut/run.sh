@@ -18,9 +18,8 @@ runner=$(realpath "$1")
 work=$2
 source "$root/scripts/lib/emulated-machine.sh"
 
+"$root/scripts/make-emulated-machine.sh"
 machine=$root/build/emulated
-make_emulated_machine "$machine"
-make_wine_prefix_image "$machine"
 
 # disk option when [seconds before the cut]. "after": switched to its end, then the machine runs
 # on for at least three seconds; "during": told to go that long before the cut (a little less in
