@@ -47,6 +47,13 @@ if [ "$preset" = win64 ]; then
 fi
 part_done build
 
+# The power-cut test boots an emulated machine on every machine, and the 32-bit suite does too on
+# a machine that cannot run 32-bit code; its Wine prefix is made in it, once in a clone. That is
+# done here, with nothing beside it: QEMU's translator took about three minutes for it while the
+# other tests took the CPUs it needed, and a little over one alone.
+scripts/make-emulated-machine.sh
+part_done "emulated machine"
+
 start_wine_session "$root/build/$preset/wineprefix" "$preset"
 status=0
 ctest --preset "$preset" -j 2 "$@" || status=$?
