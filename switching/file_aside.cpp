@@ -1,5 +1,7 @@
 #include "file_aside.h"
 
+#include "../platform/handles.h"
+
 namespace {
 
 DWORD LastErrorIfFailed(BOOL succeeded) {
@@ -49,13 +51,10 @@ bool IsReadOnly(const std::string& target) {
 }
 
 DWORD CheckCanCreateBeside(const std::string& target) {
-    const HANDLE probe =
+    const KernelHandle probe(
         CreateFileA(NewCopyName(target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    CloseHandle(probe);
-    return ERROR_SUCCESS;
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return probe ? ERROR_SUCCESS : GetLastError();
 }
 
 DWORD ClearReadOnly(const std::string& path) {
@@ -91,13 +90,11 @@ AsideResult MoveAside(const std::string& target) {
 
 DWORD FlushNewCopy(const std::string& target) {
     // FlushFileBuffers needs a handle that may write.
-    const HANDLE copy = CreateFileA(NewCopyName(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (copy == INVALID_HANDLE_VALUE)
+    const KernelHandle copy(CreateFileA(NewCopyName(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!copy)
         return GetLastError();
-    const DWORD error = LastErrorIfFailed(FlushFileBuffers(copy));
-    CloseHandle(copy);
-    return error;
+    return LastErrorIfFailed(FlushFileBuffers(copy.Get()));
 }
 
 DWORD PutNewCopyInPlace(const std::string& target) {

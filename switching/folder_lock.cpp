@@ -30,21 +30,18 @@ std::wstring LockName() {
 } // namespace
 
 GameFolderLock::GameFolderLock() {
-    mutex_ = CreateMutexW(nullptr, FALSE, LockName().c_str());
+    mutex_ = KernelHandle(CreateMutexW(nullptr, FALSE, LockName().c_str()));
     if (!mutex_) {
         error_ = GetLastError();
         return;
     }
     // Abandoned: the holder was killed in the middle of a switch. The lock is now this one's.
-    const DWORD waited = WaitForSingleObject(mutex_, INFINITE);
+    const DWORD waited = WaitForSingleObject(mutex_.Get(), INFINITE);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
         error_ = GetLastError();
 }
 
 GameFolderLock::~GameFolderLock() {
-    if (!mutex_)
-        return;
-    if (error_ == ERROR_SUCCESS)
-        ReleaseMutex(mutex_);
-    CloseHandle(mutex_);
+    if (mutex_ && error_ == ERROR_SUCCESS)
+        ReleaseMutex(mutex_.Get());
 }

@@ -4,6 +4,8 @@
 // writing. The lock is a named mutex, which the system releases (as abandoned) when its holder is
 // killed; the next switch then tidies up after the one that was cut short.
 
+#include "../platform/handles.h"
+
 #include <windows.h>
 
 class GameFolderLock {
@@ -18,6 +20,6 @@ class GameFolderLock {
     DWORD Error() const { return error_; }
 
   private:
-    HANDLE mutex_ = nullptr;
+    KernelHandle mutex_;
     DWORD error_ = ERROR_SUCCESS;
 };

@@ -1,5 +1,6 @@
 #include "shell_copy.h"
 
+#include "../platform/handles.h"
 #include "file_aside.h"
 #include "messages.h"
 
@@ -38,15 +39,14 @@ std::string FolderOf(const std::string& path) {
 std::optional<CopyFailure> SourceProblem(const std::string& source) {
     if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES)
         return CopyFailure{CopyFailure::Cause::SourceMissing, GetLastError()};
-    const HANDLE file = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const KernelHandle file(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         const DWORD error = GetLastError();
         const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
         return CopyFailure{
             inUse ? CopyFailure::Cause::SourceInUse : CopyFailure::Cause::SourceUnreadable, error};
     }
-    CloseHandle(file);
     return std::nullopt;
 }
 
