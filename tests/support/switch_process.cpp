@@ -1,110 +1,16 @@
 #include "switch_process.h"
 
-#include "wait_factor.h"
-
 #include <stdexcept>
-#include <string>
 
-namespace {
-
-// How long a run may take before the test gives up on it, already stretched by the wait factor.
-const DWORD kScaledPatience = Scaled(60000);
-
-std::string HereDirectory() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    return folder.substr(0, folder.rfind('\\') + 1);
-}
-
-} // namespace
-
-SwitchProcess::SwitchProcess(const char* option) {
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE ends[4] = {};
-    if (!CreatePipe(&ends[0], &ends[1], &inherit, 0) ||
-        !CreatePipe(&ends[2], &ends[3], &inherit, 0))
-        throw std::runtime_error("cannot make pipes");
-    KernelHandle childInput(ends[0]);
-    input_ = KernelHandle(ends[1]);
-    output_ = KernelHandle(ends[2]);
-    KernelHandle childOutput(ends[3]);
-    // Only the child's ends are inherited.
-    SetHandleInformation(input_.Get(), HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(output_.Get(), HANDLE_FLAG_INHERIT, 0);
-
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childInput.Get();
-    startup.hStdOutput = childOutput.Get();
-    startup.hStdError = childOutput.Get();
-    const std::string program = HereDirectory() + "switch_runner.exe";
-    std::string commandLine = "\"" + program + "\" " + option;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started)) {
-        const DWORD error = GetLastError();
-        throw std::runtime_error("cannot start " + program + ": error " + std::to_string(error));
-    }
-    process_ = KernelHandle(started.hProcess);
-    CloseHandle(started.hThread);
-    childInput.Reset();
-    childOutput.Reset();
-    ReadUntil("ready");
-    if (printed_.find("ready") == std::string::npos)
-        throw std::runtime_error("the runner did not start: " + printed_);
-    printed_.clear();
-}
-
-SwitchProcess::~SwitchProcess() {
-    if (!HasEnded())
-        Kill();
-}
-
-void SwitchProcess::Go() {
-    DWORD written = 0;
-    WriteFile(input_.Get(), "\n", 1, &written, nullptr);
-}
-
-bool SwitchProcess::HasEnded() const {
-    return WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0;
-}
-
-void SwitchProcess::Kill() {
-    TerminateProcess(process_.Get(), 1);
-    WaitForSingleObject(process_.Get(), kScaledPatience);
+SwitchProcess::SwitchProcess(const char* option) : runner_("switch_runner.exe", option) {
+    if (!runner_.ReadUntil("ready"))
+        throw std::runtime_error("the runner did not start: " + runner_.Printed());
+    runner_.ForgetPrinted();
 }
 
 std::string SwitchProcess::Finish() {
-    ReadUntil("");
-    if (WaitForSingleObject(process_.Get(), kScaledPatience) != WAIT_OBJECT_0)
-        throw std::runtime_error("a switch did not end in time: " + printed_);
-    return printed_;
-}
-
-DWORD SwitchProcess::Messages() const {
-    DWORD messages = 0;
-    GetExitCodeProcess(process_.Get(), &messages);
-    return messages;
-}
-
-// Reads what the runner prints until the text appears (or, for "", until it ends), within the
-// time allowed.
-void SwitchProcess::ReadUntil(const std::string& text) {
-    const ULONGLONG deadline = GetTickCount64() + kScaledPatience;
-    while (GetTickCount64() < deadline &&
-           (text.empty() || printed_.find(text) == std::string::npos)) {
-        DWORD available = 0;
-        if (!PeekNamedPipe(output_.Get(), nullptr, 0, nullptr, &available, nullptr))
-            break; // the runner has ended and everything it printed has been read
-        if (available == 0) {
-            Sleep(1);
-            continue;
-        }
-        std::string chunk(available, '\0');
-        DWORD read = 0;
-        ReadFile(output_.Get(), chunk.data(), available, &read, nullptr);
-        printed_.append(chunk, 0, read);
-    }
+    runner_.ReadUntil("");
+    if (!runner_.WaitForExit())
+        throw std::runtime_error("a switch did not end in time: " + runner_.Printed());
+    return runner_.Printed();
 }

@@ -1,0 +1,41 @@
+#pragma once
+// A test program beside the test (support/switch_runner.exe, support/scanner.exe), started in the
+// current folder with its input and output through pipes, so that the test can tell it when to
+// go and read what it prints. Every wait is within the tests' patience, stretched by the wait
+// factor.
+
+#include "../../platform/handles.h"
+
+#include <string>
+
+class ChildProcess {
+  public:
+    // Starts the program of that name beside the test program; throws std::runtime_error if it
+    // cannot.
+    ChildProcess(const char* program, const std::string& arguments);
+    // Ends a run that is still going, as a crash would.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    void WriteLine();
+    bool HasEnded() const;
+    // Ends the run at once, as a crash or a power cut would.
+    void Kill();
+
+    // Reads what the program prints until the text appears at or after `from` (or, for "", until
+    // the program ends); returns whether it did. What was read is kept in Printed().
+    bool ReadUntil(const std::string& text, size_t from = 0);
+    const std::string& Printed() const { return printed_; }
+    void ForgetPrinted() { printed_.clear(); }
+    // Waits for the program to end; false if it did not in time.
+    bool WaitForExit();
+    DWORD ExitCode() const;
+    DWORD ProcessId() const { return GetProcessId(process_.Get()); }
+
+  private:
+    KernelHandle process_;
+    KernelHandle input_;
+    KernelHandle output_;
+    std::string printed_;
+};
