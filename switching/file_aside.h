@@ -1,12 +1,16 @@
 #pragma once
-// The files a switch keeps beside a game file, in the game file's own folder, under fixed names
-// derived from its own, so that whatever an interrupted run left behind is found by the next one:
-// the new copy, made under a temporary name and renamed into place only once it is whole, and
-// the game's old file, renamed aside until its replacement is in place.
+// The files a switch keeps beside a game file, in the game file's own folder, under names derived
+// from its own, so that whatever an interrupted run left behind is found by the next one: the new
+// copy, made under a temporary name and renamed into place only once it is whole; the game's old
+// file, kept aside until the whole group is switched; and files on their way out, each under a
+// fresh name of its own.
 //
 // The ANSI file functions are safe here: every path is a fixed ASCII text, the same in every code
 // page. Their limit of MAX_PATH characters to a full path is checked before a switch begins (see
 // switch_files.cpp).
+//
+// Every step that opens, renames or deletes a file waits out a scanner's brief hold
+// (transient_holds.h).
 
 #include <windows.h>
 
@@ -18,10 +22,17 @@ std::string AsideName(const std::string& target);
 bool Exists(const std::string& path);
 bool IsFolder(const std::string& path);
 
-// Removes a file, read-only or not; a missing file counts as removed. A delete can report success
-// while another program's handle keeps the file in its place until that handle closes (Wine does
-// so): that is reported as ERROR_SHARING_VIOLATION, without waiting for the file to go.
-DWORD RemoveFile(const std::string& path);
+// Removes a file of the switch (the game file, its new copy or its aside), read-only or not; a
+// missing file counts as removed. The file is first renamed to a fresh name beside the game file,
+// as long as the aside's, and deleted there: a program that holds the file open and lets others
+// delete it (a scanner, say) keeps a deleted file's name taken until it lets go, and a fresh name
+// stands in nobody's way. Such a file vanishes when its holder closes it.
+DWORD Discard(const std::string& path, const std::string& target);
+
+// Deletes what earlier discards left under fresh names beside the game file (cut short between
+// their rename and their delete, or held by their last holder since). Such a file blocks nothing,
+// so one that cannot be deleted yet is left for a later click.
+void DeleteDiscarded(const std::string& target);
 
 // A game file the player marked read-only is left alone, so the program refuses to replace it.
 bool IsReadOnly(const std::string& target);
@@ -31,26 +42,35 @@ bool IsReadOnly(const std::string& target);
 // vanishes when closed.
 DWORD CheckCanCreateBeside(const std::string& target);
 
-// The shell copies a tree file's read-only flag along with it; the game file must not inherit it,
-// or every later switch of it would be refused.
-DWORD ClearReadOnly(const std::string& path);
-
-struct AsideResult {
-    DWORD error = ERROR_SUCCESS; // ERROR_SUCCESS when the target is aside or there was none
-    bool readOnly = false;       // refused because the player marked the file read-only
-    bool moved = false;          // the target existed and now lies at AsideName(target)
-};
-
-AsideResult MoveAside(const std::string& target);
+// Gives the new copy the marks the game file should keep: not read-only (the shell copies a tree
+// file's read-only mark along with it, and every later switch would be refused), and hidden or
+// system if the game file is.
+DWORD MarkNewCopy(const std::string& target);
 
 // Writes the new copy's bytes through to the disk. Until they are there, a power cut can leave a
 // renamed copy at its full size with nothing in it, after the old bytes were deleted: file
 // systems keep names and sizes safe in their journal, but not always the data.
 DWORD FlushNewCopy(const std::string& target);
 
-// Puts the new copy in the game file's place, which MoveAside has emptied.
-DWORD PutNewCopyInPlace(const std::string& target);
+// Puts the new copy in the game file's place, keeping the game's old file aside. Where the drive
+// has hard links, the aside is made a second name of the game file and the copy then replaces the
+// game file in one rename, so that the game file holds its old or its new bytes at every moment,
+// and a game file that is a link into a mod manager's store is replaced as a name, with nothing
+// done to the file it leads to. Where the drive has none (FAT and exFAT), the game file is renamed
+// aside and the copy renamed into its place. The new name takes the game file's spelling.
+struct Replacement {
+    DWORD error = ERROR_SUCCESS;
+    bool keptAside = false; // the game file existed, and its old file lies at AsideName(target)
+    // After a failure: the game file's old bytes lie aside, since they could not be renamed back
+    // (for the reason here); ERROR_SUCCESS when the game file is as it was.
+    DWORD notPutBack = ERROR_SUCCESS;
+};
+Replacement PutNewCopyInPlace(const std::string& target);
 
 // Undoes a replacement: the game's old file goes back from aside over whatever is in its place,
 // in one rename.
 DWORD PutAsideBack(const std::string& target);
+
+// Whether the aside is a second name of the game file itself: a switch that kept it so was cut
+// short before its copy replaced the game file.
+bool AsideIsTheGameFile(const std::string& target);

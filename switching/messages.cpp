@@ -20,9 +20,37 @@ std::wstring Join(std::initializer_list<std::wstring_view> pieces) {
     return text;
 }
 
+// A message box breaks its lines at spaces only, and widens itself to the longest word: a long
+// path, which has no spaces, would make a box wider than the screen. So a path longer than a
+// line is broken after its separators (or, for a name longer than a line, inside it), into lines
+// of at most this many characters. At 144 DPI such a line is well under 1024 pixels wide.
+constexpr size_t kLongestPathLine = 48;
+
+std::wstring Broken(const std::wstring& path) {
+    if (path.size() <= kLongestPathLine)
+        return path;
+    std::wstring broken;
+    size_t line = 0; // characters on the current line
+    for (size_t start = 0; start < path.size();) {
+        size_t end = path.find(L'\\', start);
+        end = end == std::wstring::npos ? path.size() : end + 1; // the separator stays on its line
+        size_t piece = end - start;
+        if (line > 0 && line + piece > kLongestPathLine) {
+            broken += L'\n';
+            line = 0;
+        }
+        if (piece > kLongestPathLine - line)
+            piece = kLongestPathLine - line;
+        broken.append(path, start, piece);
+        line += piece;
+        start += piece;
+    }
+    return broken;
+}
+
 // A path in quotes.
 std::wstring Quoted(const std::string& path) {
-    return L'"' + Widen(path) + L'"';
+    return L'"' + Broken(Widen(path)) + L'"';
 }
 
 std::wstring CurrentDirectory() {
@@ -30,7 +58,7 @@ std::wstring CurrentDirectory() {
     std::wstring folder(needed, L'\0');
     const DWORD length = GetCurrentDirectoryW(needed, folder.data());
     folder.resize(length < needed ? length : 0);
-    return folder;
+    return Broken(folder);
 }
 
 // A box in its three parts, then the system's reason if there is one.
@@ -48,9 +76,9 @@ struct Advice {
 
 Advice AdviceFor(DWORD error) {
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-        return {L" It is in use by another program, such as the game.",
-                L"Close the game, and any other program that may have the file open, then click "
-                L"again."};
+        return {L" Another program has the file open, as the game does while it runs.",
+                L"Close the game if it is running, and any other program that may have the file "
+                L"open, then click again."};
     if (error == ERROR_ACCESS_DENIED)
         return {L" Access was denied.",
                 L"If the game is in a protected folder such as Program Files, start this program "
@@ -102,13 +130,31 @@ std::wstring PathTooLongText(const std::string& path, size_t length) {
                      CurrentDirectory(), L"\"."}));
 }
 
-std::wstring FolderInTheWayText(const std::string& folder, const std::string& target) {
-    const bool gameFile = folder == target;
-    return Box(Join({L"A folder named ", Quoted(folder), L" is in the way: ",
-                     gameFile ? L"the game's file of that name belongs there."
-                              : L"the program needs that name for a file while it switches ",
-                     gameFile ? L"" : Quoted(target), gameFile ? L"" : L"."}),
+std::wstring FolderInTheWayText(const std::string& folder, FolderPlace place,
+                                const std::string& target) {
+    std::wstring why;
+    switch (place) {
+    case FolderPlace::GameFile:
+        why = L"the game's file of that name belongs there.";
+        break;
+    case FolderPlace::SwitchName:
+        why = Join(
+            {L"the program needs that name for a file while it switches ", Quoted(target), L"."});
+        break;
+    case FolderPlace::ModFile:
+        why = L"the mod's file of that name belongs there.";
+        break;
+    }
+    return Box(Join({L"A folder named ", Quoted(folder), L" is in the way: ", why}),
                kNothingChanged, L"Move that folder elsewhere or rename it, then click again.");
+}
+
+std::wstring NotTheGameFolderText(const std::string& gameFolder) {
+    return Box(Join({L"This is not the game's folder: the program looked in \"", CurrentDirectory(),
+                     L"\", which has no ", Quoted(gameFolder), L" folder."}),
+               kNothingChanged,
+               L"Put \"duzuruz o5.exe\" and the mod's \"Duzuruzo5\" folder in the game's folder, "
+               L"the one that holds \"models\" and \"data\", and start the program from there.");
 }
 
 std::wstring NoLockText(DWORD error) {
@@ -192,10 +238,10 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
     return Join({heading, L"."});
 }
 
-std::wstring NotClearedText(const std::string& target, DWORD error) {
-    return Box(
-        Join({L"Could not clear the read-only mark of the new copy of ", Quoted(target), L"."}),
-        kNothingChanged, L"Click again to try once more.", error);
+std::wstring NotMarkedText(const std::string& target, DWORD error) {
+    return Box(Join({L"Could not set the file attributes of the new copy of ", Quoted(target),
+                     L" (not read-only; hidden or system, as the game's file is)."}),
+               kNothingChanged, L"Click again to try once more.", error);
 }
 
 std::wstring NotFlushedText(const std::string& target, DWORD error) {

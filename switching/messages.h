@@ -17,8 +17,14 @@ std::wstring MissingSourceText(const std::string& source);
 // functions take.
 std::wstring PathTooLongText(const std::string& path, size_t length);
 
-// A folder stands where the switch needs a file: the game file itself, its new copy or its aside.
-std::wstring FolderInTheWayText(const std::string& folder, const std::string& target);
+// A folder stands where the switch needs a file: a game file, a name the switch uses beside the
+// game file `target` while it switches, or a file of the mod's.
+enum class FolderPlace { GameFile, SwitchName, ModFile };
+std::wstring FolderInTheWayText(const std::string& folder, FolderPlace place,
+                                const std::string& target = {});
+
+// The current folder has no folder of the game's ("models" or "data"): it is not the game's.
+std::wstring NotTheGameFolderText(const std::string& gameFolder);
 
 std::wstring NoLockText(DWORD error);
 std::wstring NotTidiedText(const std::string& leftover, DWORD error);
@@ -26,7 +32,7 @@ std::wstring ReadOnlyText(const std::string& target);
 std::wstring NotWritableText(const std::string& target, DWORD error);
 std::wstring CopyFailedText(const std::string& source, const std::string& target,
                             const CopyFailure& failure);
-std::wstring NotClearedText(const std::string& target, DWORD error);
+std::wstring NotMarkedText(const std::string& target, DWORD error);
 std::wstring NotFlushedText(const std::string& target, DWORD error);
 
 // A game file whose old bytes could not be renamed back after a failed switch: they lie aside.

@@ -3,6 +3,7 @@
 // message box; tests record the texts instead, so they can read what a player would have seen.
 
 #include <string>
+#include <vector>
 
 class Reporter {
   public:
@@ -10,4 +11,15 @@ class Reporter {
 
   protected:
     ~Reporter() = default;
+};
+
+// Keeps the texts, to be shown once the work that reported them is over: a switch's, once it no
+// longer holds its game folder; a click's, once its window takes clicks again.
+class HeldReports final : public Reporter {
+  public:
+    void Show(const std::wstring& text) override { texts_.push_back(text); }
+    const std::vector<std::wstring>& Texts() const { return texts_; }
+
+  private:
+    std::vector<std::wstring> texts_;
 };

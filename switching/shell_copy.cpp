@@ -1,11 +1,10 @@
 #include "shell_copy.h"
 
 #include "../platform/handles.h"
-#include "file_aside.h"
 #include "messages.h"
+#include "shell_operation.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <optional>
 
@@ -114,17 +113,15 @@ bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& Destin
     request.pTo = to.c_str();
     request.fFlags = FOF_ALLOWUNDO;
 
-    // The shell does not promise to set the last error, so a stale code must not be read back.
-    SetLastError(ERROR_SUCCESS);
+    const ShellResult result = RunShellOperation(request);
     ShellOutcome shell;
-    shell.result = SHFileOperationA(&request);
-    shell.lastError = GetLastError();
+    shell.result = result.result;
+    shell.lastError = result.lastError;
     shell.aborted = request.fAnyOperationsAborted;
 
     if (shell.result == 0 && !shell.aborted && IsWholeCopy(SourceFile, DestinationFile))
         return true;
     const CopyFailure failure = ExplainCopyFailure(SourceFile, DestinationFile, shell);
-    RemoveFile(DestinationFile); // should this fail, the next switch of the file removes it
     reporter.Show(CopyFailedText(SourceFile, shownDestination, failure));
     return false;
 }

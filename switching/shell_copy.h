@@ -43,9 +43,9 @@ CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string&
 
 // Copies SourceFile to DestinationFile (the full path the copy is to have, not a folder), which
 // must not exist yet. A failure is reported to the player, naming shownDestination as the copy's
-// destination (the game file, when the copy is made under a temporary name beside it), and
-// whatever part of the destination the shell made is removed; the result tells the caller
-// whether the destination now holds a complete copy.
+// destination (the game file, when the copy is made under a temporary name beside it); the result
+// tells the caller whether the destination now holds a complete copy. Whatever part of it the
+// shell made on a failure is the caller's to remove.
 bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
                         Reporter& reporter, const std::string& shownDestination);
 

@@ -1,0 +1,37 @@
+#pragma once
+// On a player's machine an antivirus, the search indexer or a cloud-sync client opens each file
+// for a moment after it is written or renamed. While it holds a file, opening, renaming or
+// deleting that file fails as if a program held it for good (sharing or lock violation), and on
+// Windows a file whose delete waits for such a holder denies access. So every step of a switch
+// that opens, renames or deletes a file waits such a hold out: it tries again after pauses that
+// grow from 10 ms to 200 ms, for up to two seconds from its first failure. A hold that outlasts
+// that is a real one (the running game, say), and the switch stops and says so.
+//
+// Two seconds, as others settled it: SQLite retries such errors for about 1.4 s, Go's robustio
+// for 2 s; scanners seldom hold a file longer than a few hundred milliseconds.
+
+#include <windows.h>
+
+inline constexpr DWORD kHoldPatienceMs = 2000;
+
+inline bool IsTransientHold(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+// Runs step() (which returns a system error code) until it succeeds, fails for another reason, or
+// a hold outlasts the patience. Before each new try, done() looks at the disk: a step reported as
+// failed may have happened after all (a rename, say), and then it is not tried again.
+template <typename Step, typename Done> DWORD WaitingOutHolds(Step step, Done done) {
+    DWORD error = step();
+    const ULONGLONG started = GetTickCount64();
+    DWORD pause = 10;
+    while (IsTransientHold(error) && GetTickCount64() - started < kHoldPatienceMs) {
+        Sleep(pause);
+        pause = pause < 100 ? pause * 2 : 200;
+        if (done())
+            return ERROR_SUCCESS;
+        error = step();
+    }
+    return error;
+}
