@@ -21,10 +21,17 @@ install_missing() { # package...
 dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
 install_missing cmake ninja-build git g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
     binutils-mingw-w64-i686 googletest wine wine32:i386 wine64 xvfb x11-utils imagemagick fonts-wine \
-    fakeroot unzip clang-format
+    fakeroot unzip clang-format locales
+
+# The tests run the program in three code pages, which Wine takes from each process's LANG: the
+# locales of those must exist.
+for locale in en_US ru_RU ja_JP; do
+    locale -a 2>/dev/null | grep -qx "$locale.utf8" || $sudo localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+done
 
 # An emulated machine (QEMU booting Debian's kernel, fetched into the build folder by
 # scripts/lib/emulated-machine.sh, with an initramfs made from busybox) runs the power-cut test
 # everywhere, and the 32-bit build's tests where the kernel runs no 32-bit code. Its disks are
-# ext4 images made with e2fsprogs.
-install_missing qemu-system-x86 busybox-static e2fsprogs
+# ext4 images made with e2fsprogs. The tests of drives without hard links format FAT32 and exFAT
+# drives with dosfstools and exfatprogs.
+install_missing qemu-system-x86 busybox-static e2fsprogs dosfstools exfatprogs

@@ -1,12 +1,15 @@
 // A fault campaign: switches of large game files killed at moments spread over the whole switch
 // (before, during and after the copies and the renames), as a crash or a power cut would end the
-// program. After every kill each game file must be whole, old bytes or new bytes, or missing with
-// its old bytes beside it; the next click must then leave whole files of one option and nothing
-// else. The switching code runs in support/switch_runner.exe, which the test starts and kills.
+// program, and killed at each boundary between two of its steps. After every kill each game file
+// must be whole, old bytes or new bytes, or missing with its old bytes beside it; the next click
+// must then leave whole files of one option and nothing else. The switching code runs in
+// support/switch_runner.exe, which the test starts and kills.
 
 #include "../platform/clock.h"
+#include "../platform/handles.h"
 #include "support/switch_process.h"
 #include "support/temp_folder.h"
+#include "support/wait_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -92,14 +95,20 @@ ULONGLONG FinishWithoutMessages(SwitchProcess& run) {
 
 class InterruptionTest : public testing::Test {
   protected:
-    InterruptionTest() {
+    // Files large enough that a switch takes a while, so that kills at moments spread over it
+    // land in its middle.
+    InterruptionTest() : InterruptionTest(1) {}
+
+    // The game's files and the tree's, each of its own bytes; the game files hold the first
+    // option's. A divisor makes them smaller.
+    explicit InterruptionTest(size_t divisor) {
         const size_t sizes[][2] = {{24 << 20, 20 << 20}, {8 << 20, 6 << 20}};
         const size_t configSizes[] = {64 << 10, 48 << 10};
         uint32_t seed = 1;
         for (size_t g = 0; g < std::size(kGroups); ++g) {
             for (size_t option = 0; option < 2; ++option) {
                 for (size_t t = 0; t < kGroups[g].targets.size(); ++t) {
-                    const size_t size = t == 0 ? sizes[g][option] : configSizes[option];
+                    const size_t size = (t == 0 ? sizes[g][option] : configSizes[option]) / divisor;
                     const std::string& bytes = bytes_[kGroups[g].sources[option][t]] =
                         Pattern(size, seed++);
                     WriteBytes(kGroups[g].sources[option][t], bytes);
@@ -156,6 +165,139 @@ class InterruptionTest : public testing::Test {
     TempFolder folder_;
     std::map<std::string, std::string> bytes_;
 };
+
+// What the test does, in order, to stop a switch at a boundary between two of its steps: a file
+// held open as the game holds its files (sharing reading) or as a scanner does (sharing reading
+// and deleting) keeps the switch waiting at the step that needs it, for up to two seconds; what
+// is on the disk tells when the switch has got there.
+struct Step {
+    enum Kind {
+        HoldSharingRead,
+        HoldSharingReadAndDelete,
+        Release,
+        WaitUntilThere,
+        WaitUntilGone, // once there
+        WaitUntilWhole // a new copy, as large as its tree file
+    };
+    Kind kind;
+    const char* path;
+};
+
+struct BoundaryCase {
+    const char* name;
+    size_t group; // in kGroups
+    std::vector<Step> steps;
+};
+
+void PrintTo(const BoundaryCase& boundary, std::ostream* out) {
+    *out << boundary.name;
+}
+
+// The boundaries of a switch that keeps its game files' old files aside as second names (hard
+// links): after the copies, between a link and its replacement, between two files of the group,
+// and while the old files go.
+const BoundaryCase kBoundaries[] = {
+    {"ColourAfterTheCopy",
+     0,
+     {{Step::HoldSharingRead, "models\\generic.txd"},
+      {Step::WaitUntilWhole, "models\\generic.txd.duzuruz-new"}}},
+    {"ColourBetweenTheLinkAndTheReplacement",
+     0,
+     {{Step::HoldSharingReadAndDelete, "models\\generic.txd"},
+      {Step::WaitUntilThere, "models\\generic.txd.duzuruz-aside"}}},
+    {"RainBetweenTheFirstLinkAndItsReplacement",
+     1,
+     {{Step::HoldSharingReadAndDelete, "models\\particle.txd"},
+      {Step::WaitUntilThere, "models\\particle.txd.duzuruz-aside"}}},
+    {"RainBetweenTheTwoFiles",
+     1,
+     {{Step::HoldSharingRead, "data\\particle.cfg"},
+      {Step::WaitUntilThere, "models\\particle.txd.duzuruz-aside"},
+      {Step::WaitUntilGone, "models\\particle.txd.duzuruz-new"}}},
+    {"RainBetweenTheSecondLinkAndItsReplacement",
+     1,
+     {{Step::HoldSharingReadAndDelete, "data\\particle.cfg"},
+      {Step::WaitUntilThere, "data\\particle.cfg.duzuruz-aside"}}},
+    {"RainWhileTheOldFilesGo",
+     1,
+     {{Step::HoldSharingReadAndDelete, "data\\particle.cfg"},
+      {Step::WaitUntilThere, "data\\particle.cfg.duzuruz-aside"},
+      {Step::HoldSharingRead, "models\\particle.txd.duzuruz-aside"},
+      {Step::Release, "data\\particle.cfg"},
+      {Step::WaitUntilGone, "data\\particle.cfg.duzuruz-new"}}},
+};
+
+class BoundaryTest : public InterruptionTest, public testing::WithParamInterface<BoundaryCase> {
+  protected:
+    // Holds stop the switch, so its files may be small.
+    BoundaryTest() : InterruptionTest(16) {}
+
+    // Waits until the disk shows what the step waits for, while the switch runs.
+    bool WaitUntilOnDisk(const Step& step, const Group& group, const SwitchProcess& run) {
+        const std::string path = step.path;
+        size_t whole = 0; // a new copy's size once whole: its tree file's
+        for (size_t t = 0; t < group.targets.size(); ++t) {
+            if (path == std::string(group.targets[t]) + ".duzuruz-new")
+                whole = bytes_[group.sources[1][t]].size();
+        }
+        const auto arrived = [&] {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            const bool there = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+            switch (step.kind) {
+            case Step::WaitUntilThere:
+                return there;
+            case Step::WaitUntilGone:
+                return !there;
+            default:
+                return there && data.nFileSizeLow == whole && data.nFileSizeHigh == 0;
+            }
+        };
+        const ULONGLONG deadline = GetTickCount64() + Scaled(20000);
+        while (!arrived() && !run.HasEnded() && GetTickCount64() < deadline)
+            Sleep(1);
+        return arrived();
+    }
+};
+
+TEST_P(BoundaryTest, AKillThereLeavesEveryGameFileWhole) {
+    const Group& group = kGroups[GetParam().group];
+    SwitchProcess cut(group.options[1]);
+    std::map<std::string, KernelHandle> held;
+    cut.Go();
+    for (const Step& step : GetParam().steps) {
+        const std::string path = step.path;
+        if (step.kind == Step::HoldSharingRead || step.kind == Step::HoldSharingReadAndDelete) {
+            const DWORD share = step.kind == Step::HoldSharingRead
+                                    ? FILE_SHARE_READ
+                                    : FILE_SHARE_READ | FILE_SHARE_DELETE;
+            held[path] = KernelHandle(
+                CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(held[path]) << "cannot hold " << path;
+        } else if (step.kind == Step::Release) {
+            held.erase(path);
+        } else {
+            ASSERT_TRUE(WaitUntilOnDisk(step, group, cut))
+                << path << ": the switch did not get there";
+        }
+    }
+    ASSERT_FALSE(cut.HasEnded()) << "the switch ended before the kill";
+    cut.Kill();
+    held.clear();
+    const std::string state = CheckWholeAfterKill(group);
+    for (const char* target : group.targets)
+        EXPECT_TRUE(FileExists(target)) << target << " is missing after the kill: " << state;
+    std::cout << GetParam().name << ": " << state << "\n";
+
+    SwitchProcess again(group.options[1]);
+    again.Go();
+    FinishWithoutMessages(again);
+    ExpectSwitchedTo(group, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, BoundaryTest, testing::ValuesIn(kBoundaries),
+                         [](const testing::TestParamInfo<BoundaryCase>& boundary) {
+                             return std::string(boundary.param.name);
+                         });
 
 TEST_F(InterruptionTest, KilledSwitchesNeverLeaveAPartialGameFile) {
     // How long a switch itself takes here; the kills are spread over it and a little beyond. The

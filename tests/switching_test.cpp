@@ -6,12 +6,15 @@
 #include "../switching/option_actions.h"
 #include "support/modal_watchdog.h"
 #include "support/recording_reporter.h"
+#include "support/scanner_process.h"
 #include "support/snapshot.h"
 #include "support/temp_folder.h"
+#include "support/wait_factor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <tuple>
 #include <vector>
 
@@ -126,7 +129,71 @@ TEST_P(OptionTest, StartedOutsideTheGameFolderChangesNothing) {
     EXPECT_EQ(FilesBelow("."), std::vector<std::string>{}) << "nothing may be created";
 }
 
+// The mod's folder alone, where a player unpacked it and started the program: it holds
+// "Duzuruzo5" but no "models" or "data". One box says this is not the game's folder, names the
+// folder looked in and the game folder it lacks, and nothing is made.
+TEST_P(OptionTest, InTheModsFolderAloneSaysSoAndMakesNothing) {
+    for (const char* game : {"models", "data"}) {
+        for (const std::string& file : FilesBelow(game))
+            ASSERT_TRUE(DeleteFileA(file.c_str()));
+        ASSERT_TRUE(RemoveDirectoryA(game));
+    }
+    const auto before = Snapshot();
+    GetParam().action(reporter_);
+    ASSERT_EQ(reporter_.shown.size(), 1u);
+    const std::string text = Narrow(reporter_.shown[0]);
+    const std::string folder =
+        GetParam().copies.begin()->first.substr(0, 4) == "data" ? "data" : "models";
+    EXPECT_NE(text.find("not the game's folder"), std::string::npos) << text;
+    EXPECT_NE(text.find(game_.Path()), std::string::npos) << "names the folder: " << text;
+    EXPECT_NE(text.find("no \"" + folder + "\" folder"), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Error"), std::string::npos) << "no error code to puzzle over: " << text;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(FileExists("models") || FileExists("data")) << "no game folder is made";
+}
+
 INSTANTIATE_TEST_SUITE_P(AllOptions, OptionTest, testing::ValuesIn(kOptions), CaseName<OptionCase>);
+
+// On a player's machine an antivirus, the search indexer or a cloud-sync client holds each file
+// that is written or renamed open for a moment, sharing reading only, or reading and deleting.
+// Every option switches all the same, with no box; and once the scanner has let go, nothing is
+// left beside the game files. Each group is switched away and back, and one option is chosen
+// twice in a row: a delete that waits for the scanner must not stand in the next click's way.
+struct ScannerCase {
+    const char* name;
+    ScannerSharing sharing;
+};
+
+void PrintTo(const ScannerCase& scanner, std::ostream* out) {
+    *out << scanner.name;
+}
+
+const ScannerCase kScanners[] = {
+    {"SharingReading", ScannerSharing::Read},
+    {"SharingReadingAndDeleting", ScannerSharing::ReadAndDelete},
+};
+
+class ScannerTest : public SwitchingTest, public testing::WithParamInterface<ScannerCase> {};
+
+TEST_P(ScannerTest, EveryOptionSwitchesWithNoBoxAndLeavesNothing) {
+    Scanner scanner(GetParam().sharing, 300);
+    for (const size_t index : {1, 0, 0, 3, 2, 5, 4}) {
+        const OptionCase& option = kOptions[index];
+        option.action(reporter_);
+        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << "after " << option.name;
+        reporter_.shown.clear();
+        for (const auto& [target, source] : option.copies)
+            EXPECT_TRUE(ReadBytes(target) == GameFolder::OriginalBytes(source))
+                << target << " should hold " << source << " after " << option.name;
+    }
+    const int held = scanner.Stop();
+    EXPECT_GT(held, 0) << "the scanner held no file: the test shows nothing";
+    RecordProperty("held", held);
+    std::cout << "The scanner held " << held << " files.\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanner, ScannerTest, testing::ValuesIn(kScanners), CaseName<ScannerCase>);
 
 // A game file that must not or cannot be replaced: each case leaves every file as it was, says
 // why, and names the file.
@@ -164,9 +231,13 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
         ASSERT_TRUE(held);
     }
 
+    const ULONGLONG started = GetTickCount64();
     blocked.action(reporter_);
+    const ULONGLONG took = GetTickCount64() - started;
 
     held.Reset();
+    // A hold that lasts is waited out for two seconds, as a scanner's would be, and no longer.
+    EXPECT_LT(took, Scaled(5000)) << "the box came after " << took << " ms";
     ASSERT_EQ(reporter_.shown.size(), 1u);
     const std::string text = Narrow(reporter_.shown[0]);
     EXPECT_NE(text.find(std::string("\"") + blocked.blocked + "\""), std::string::npos) << text;
@@ -242,9 +313,10 @@ INSTANTIATE_TEST_SUITE_P(FailedRainCopy, FailedRainCopyTest, testing::ValuesIn(k
                          CaseName<FailedRainCopyCase>);
 
 // A run cut short (the program killed, a power cut) leaves files beside the game's: new copies,
-// whole or not, and game files renamed aside. Each case is a state such a run can leave in the
-// rain group; the next click must first bring the group back to a whole state: the one before
-// the cut click, unless every new file was already in place.
+// whole or not, and game files kept aside, renamed or as a second name ("link") of the game file.
+// Each case is a state such a run can leave in the rain group; the next click must first bring the
+// group back to a whole state: the one before the cut click, unless every new file was already in
+// place.
 struct LeftoverCase {
     const char* name;
     // For each rain file: what lies in its place, aside, and under the new copy's name, as tree
@@ -266,6 +338,8 @@ const LeftoverCase kLeftovers[] = {
     //                            in place  aside   new copy     in place  aside   new copy
     {"CutDuringACopy",         {{"old",     nullptr, "part"},   {"old",    nullptr, nullptr}}, {"old", "old"}},
     {"CutBeforeTheRenames",    {{"old",     nullptr, "new"},    {"old",    nullptr, "new"}},   {"old", "old"}},
+    {"CutAfterALink",          {{"old",     "link",  "new"},    {"old",    nullptr, "new"}},   {"old", "old"}},
+    {"CutAfterTheSecondLink",  {{"new",     "old",   nullptr},  {"old",    "link",  "new"}},   {"old", "old"}},
     {"CutBetweenTheRenames",   {{nullptr,   "old",   "new"},    {"old",    nullptr, "new"}},   {"old", "old"}},
     {"CutWithOneFileInPlace",  {{"new",     "old",   nullptr},  {"old",    nullptr, "new"}},   {"old", "old"}},
     {"CutBetweenSecondRenames",{{"new",     "old",   nullptr},  {nullptr,  "old",   "new"}},   {"old", "old"}},
@@ -288,7 +362,9 @@ class LeftoverTest : public SwitchingTest, public testing::WithParamInterface<Le
 
     static void Lay(const char* what, size_t file, const std::string& path) {
         DeleteFileA(path.c_str());
-        if (what)
+        if (what && std::string(what) == "link")
+            ASSERT_TRUE(CreateHardLinkA(path.c_str(), kRainTargets[file], nullptr));
+        else if (what)
             WriteBytes(path, BytesOf(what, file));
     }
 };
@@ -339,6 +415,7 @@ const FolderInTheWayCase kFoldersInTheWay[] = {
     {"AtTheNewCopysName", Colour16, "models\\generic.txd.duzuruz-new"},
     {"AtTheAsidesName", RainRemove, "data\\particle.cfg.duzuruz-aside"},
     {"AtTheGameFilesName", PedsPimps, "data\\pedgrp.dat"},
+    {"AtTheModFilesName", PedsPimps, "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"},
 };
 
 class FolderInTheWayTest : public SwitchingTest,
@@ -395,12 +472,7 @@ class LongFolderTest : public SwitchingTest, public testing::WithParamInterface<
   protected:
     // Moves the game into a folder with a path of the given length and works there.
     void MoveGameToFolderOfLength(size_t length) {
-        const std::string folder =
-            game_.Path() + "\\" + std::string(length - game_.Path().size() - 1, 'g');
-        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-        for (const char* part : {"models", "data", "Duzuruzo5"})
-            ASSERT_TRUE(MoveFileA(part, (folder + "\\" + part).c_str()));
-        ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+        game_.MoveInto(std::wstring(length - game_.Path().size() - 1, L'g'));
     }
 };
 
@@ -440,6 +512,75 @@ INSTANTIATE_TEST_SUITE_P(LongFolder, LongFolderTest,
                              return std::string(std::get<0>(param.param).name) + "_" +
                                     std::get<1>(param.param).name;
                          });
+
+// A poller looks at the game files as fast as it can while the colour and rain options are
+// switched back and forth: the game must find each of them there at every moment, as a game
+// started during a switch, or a kill or power cut in its middle, would.
+struct Poll {
+    volatile LONG stop = 0;
+    long long looks = 0;
+    long long missing = 0;
+};
+
+DWORD WINAPI PollGameFiles(void* parameter) {
+    Poll& poll = *static_cast<Poll*>(parameter);
+    while (!InterlockedCompareExchange(&poll.stop, 0, 0)) {
+        for (const char* file : kGameFiles) {
+            ++poll.looks;
+            if (GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES)
+                ++poll.missing;
+        }
+    }
+    return 0;
+}
+
+TEST_F(SwitchingTest, NoGameFileIsEverMissing) {
+    Poll poll;
+    const KernelHandle poller(CreateThread(nullptr, 0, PollGameFiles, &poll, 0, nullptr));
+    ASSERT_TRUE(poller);
+    for (int round = 0; round < 4; ++round) {
+        for (const size_t index : {1, 5, 0, 4}) {
+            kOptions[index].action(reporter_);
+            EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << kOptions[index].name;
+            reporter_.shown.clear();
+        }
+    }
+    InterlockedExchange(&poll.stop, 1);
+    ASSERT_EQ(WaitForSingleObject(poller.Get(), Scaled(10000)), WAIT_OBJECT_0);
+    EXPECT_EQ(poll.missing, 0) << "of " << poll.looks << " looks at the game files";
+    EXPECT_GT(poll.looks, 1000);
+    std::cout << poll.looks << " looks at the game files over 16 switches, " << poll.missing
+              << " found one missing.\n";
+}
+
+// The game file keeps the spelling of its name and its hidden and system marks through a switch,
+// as Windows' own replacement of a file keeps them.
+TEST_F(SwitchingTest, AGameFileKeepsItsSpellingAndMarks) {
+    // In two renames: Wine keeps a name whose spelling alone changes.
+    ASSERT_TRUE(MoveFileA("models\\generic.txd", "models\\respelled"));
+    ASSERT_TRUE(MoveFileA("models\\respelled", "models\\Generic.TXD"));
+    ASSERT_TRUE(
+        SetFileAttributesA("data\\pedgrp.dat", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    Colour16(reporter_);
+    PedsPimps(reporter_);
+    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+
+    WIN32_FIND_DATAA found;
+    const FileSearch search(FindFirstFileA("models\\generic.txd", &found));
+    ASSERT_TRUE(search);
+    EXPECT_STREQ(found.cFileName, "Generic.TXD");
+    EXPECT_TRUE(ReadBytes("models\\generic.txd") ==
+                GameFolder::OriginalBytes("Duzuruzo5\\Colour\\16\\generic.txd"));
+    const DWORD marks = GetFileAttributesA("data\\pedgrp.dat");
+    EXPECT_EQ(marks & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_FALSE(marks & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(ReadBytes("data\\pedgrp.dat") ==
+                GameFolder::OriginalBytes("Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"));
+    SetFileAttributesA("data\\pedgrp.dat", FILE_ATTRIBUTE_NORMAL);
+    MoveFileA("models\\Generic.TXD", "models\\respelled");
+    MoveFileA("models\\respelled", "models\\generic.txd");
+}
 
 // A switch holds its game folder until it ends. If its holder ends without letting go (killed in
 // the middle, say), Windows hands the hold on as abandoned, and the next switch takes it and goes

@@ -146,6 +146,24 @@ std::string GameFolder::OriginalBytes(const std::string& path) {
     return bytes;
 }
 
+void GameFolder::MoveInto(const std::wstring& folder) const {
+    const std::wstring root(Path().begin(), Path().end());
+    for (size_t slash = folder.find(L'\\');; slash = folder.find(L'\\', slash + 1)) {
+        const std::wstring made = root + L"\\" + folder.substr(0, slash);
+        if (!CreateDirectoryW(made.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot make a folder of the game's new place");
+        if (slash == std::wstring::npos)
+            break;
+    }
+    const std::wstring place = root + L"\\" + folder;
+    for (const wchar_t* part : {L"models", L"data", L"Duzuruzo5"}) {
+        if (!MoveFileW((root + L"\\" + part).c_str(), (place + L"\\" + part).c_str()))
+            throw std::runtime_error("cannot move the game to its new place");
+    }
+    if (!SetCurrentDirectoryW(place.c_str()))
+        throw std::runtime_error("cannot work in the game's new place");
+}
+
 std::vector<std::string> GameFolder::StrayFiles() {
     std::vector<std::string> strays;
     for (const char* folder : {"models", "data"}) {

@@ -47,4 +47,9 @@ class GameFolder : public TempFolder {
 
     // Files in "models" and "data" other than the four game files.
     static std::vector<std::string> StrayFiles();
+
+    // Moves the game ("models", "data" and "Duzuruzo5") into a new folder below this one, made
+    // with the folders on its way, and makes that folder the current one. The folder is given
+    // relative to this one, with backslashes.
+    void MoveInto(const std::wstring& folder) const;
 };

@@ -1,0 +1,136 @@
+// Game folders as players have them, made by support/game-folders.sh before these tests run (a
+// CTest fixture): game files that are links into a mod manager's store outside the game folder,
+// and drives without hard links, FAT32 and exFAT.
+
+#include "../platform/text.h"
+#include "../switching/option_actions.h"
+#include "support/modal_watchdog.h"
+#include "support/recording_reporter.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string FromEnvironment(const char* name) {
+    char value[MAX_PATH] = {};
+    GetEnvironmentVariableA(name, value, MAX_PATH);
+    return value;
+}
+
+struct Option {
+    const char* name;
+    void (*action)(Reporter&);
+    const char* target;
+    const char* source;
+};
+
+// Each group to its lighter option and back; the rain group's second file is checked by the
+// other option's row.
+const Option kSwitches[] = {
+    {"Colour16", Colour16, "models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"},
+    {"ColourDefault", ColourDefault, "models\\generic.txd",
+     "Duzuruzo5\\Colour\\Default\\generic.txd"},
+    {"PedsPimps", PedsPimps, "data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"},
+    {"PedsDefault", PedsDefault, "data\\pedgrp.dat", "Duzuruzo5\\Peds\\Normal\\pedgrp.dat"},
+    {"RainRemove", RainRemove, "models\\particle.txd",
+     "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd"},
+    {"RainKeep", RainKeep, "data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"},
+};
+
+class GameFolderTest : public testing::Test {
+  protected:
+    void TearDown() override {
+        for (const std::wstring& texts : watchdog_.Seen())
+            ADD_FAILURE() << "an unexpected window was shown: " << Narrow(texts);
+    }
+
+    // Switches each group away and back in the current folder: no box, and each game file
+    // holds what it should.
+    void SwitchEveryGroupAndBack() {
+        for (const Option& option : kSwitches) {
+            option.action(reporter_);
+            EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << option.name;
+            reporter_.shown.clear();
+            EXPECT_EQ(ReadBytes(option.target), ReadBytes(option.source))
+                << option.target << " after " << option.name;
+        }
+        EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
+    }
+
+    RecordingReporter reporter_;
+    ModalWatchdog watchdog_;
+};
+
+// A game file that is a link into a store outside the game folder is switched as a name: the
+// store's file keeps its name and its bytes.
+class LinkedGameTest : public GameFolderTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LinkedGameTest, NoFileOutsideTheGameFolderIsTouched) {
+    const std::string folders = FromEnvironment("DUZURUZ_GAME_FOLDERS");
+    if (folders.empty())
+        GTEST_SKIP() << "DUZURUZ_GAME_FOLDERS names no prepared folders";
+    const std::string root = folders + "\\linked";
+    const std::string store = root + "\\store-" + GetParam();
+    const std::vector<std::string> storeFiles = FilesBelow(store);
+    ASSERT_EQ(storeFiles.size(), 4u) << "the prepared store " << store;
+    std::map<std::string, std::optional<std::string>> before;
+    for (const std::string& file : storeFiles)
+        before[file] = ReadBytes(file);
+    ASSERT_TRUE(SetCurrentDirectoryA((root + "\\" + GetParam()).c_str()));
+    EXPECT_EQ(ReadBytes("models\\generic.txd"), before[store + "\\generic.txd"])
+        << "the game file leads to the store";
+
+    SwitchEveryGroupAndBack();
+
+    SetCurrentDirectoryA(root.c_str());
+    for (const auto& [file, bytes] : before)
+        EXPECT_EQ(ReadBytes(file), bytes) << file << " in the store";
+    EXPECT_EQ(FilesBelow(store), storeFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedGameTest, testing::Values("absolute", "relative", "hard"),
+                         [](const testing::TestParamInfo<const char*>& kind) {
+                             return std::string(kind.param);
+                         });
+
+// FAT32 and exFAT drives have no hard links: there a switch renames the game file aside before
+// the copy takes its place, as it did before it kept a second name instead. Every option works
+// there, twice, and leaves nothing beside the game files.
+class FatDriveTest : public GameFolderTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(FatDriveTest, EveryOptionSwitchesTwice) {
+    const std::string folders = FromEnvironment("DUZURUZ_GAME_FOLDERS");
+    if (folders.empty())
+        GTEST_SKIP() << "DUZURUZ_GAME_FOLDERS names no prepared folders";
+    const std::string drives = folders + "\\fat";
+    if (const auto why = ReadBytes(drives + "\\" + GetParam() + ".unsupported"))
+        GTEST_SKIP() << *why;
+    // The game's temporary folder is made on that drive.
+    const std::string temp = FromEnvironment("TMP");
+    ASSERT_TRUE(SetEnvironmentVariableA("TMP", (drives + "\\" + GetParam()).c_str()));
+    {
+        const GameFolder game;
+        const BOOL linked = CreateHardLinkA("models\\probe", "models\\generic.txd", nullptr);
+        const DWORD refusal = GetLastError();
+        DeleteFileA("models\\probe");
+        ASSERT_FALSE(linked) << "this drive has hard links: the test would show nothing";
+        std::cout << "A hard link is refused here with error " << refusal << ".\n";
+        SwitchEveryGroupAndBack();
+        SwitchEveryGroupAndBack();
+    }
+    SetEnvironmentVariableA("TMP", temp.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, FatDriveTest, testing::Values("vfat", "exfat"),
+                         [](const testing::TestParamInfo<const char*>& type) {
+                             return std::string(type.param);
+                         });
+
+} // namespace

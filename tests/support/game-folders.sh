@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Makes the game folders of tests/game_folders_test.cpp as players have them, and removes them.
+#   FOLDER/linked/absolute, FOLDER/linked/relative, FOLDER/linked/hard: game folders whose four
+#     game files are symbolic links with absolute paths, symbolic links with relative paths, or
+#     hard links, into FOLDER/linked/store-<kind>, as mod managers deploy game files (on Linux,
+#     and some on Windows). The store's files say which store and file they are.
+#   FOLDER/fat/vfat, FOLDER/fat/exfat: small FAT32 and exFAT drives, which have no hard links,
+#     each a file system in an image file beside it. Mounting needs root and a kernel with the
+#     file system; where one cannot be mounted, the file "FOLDER/fat/<type>.unsupported" says why
+#     and its tests skip themselves.
+# Usage: game-folders.sh make|remove FOLDER
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/demo-game.sh"
+action=$1
+folder=$(realpath -m "$2")
+
+for type in vfat exfat; do
+    if mountpoint -q "$folder/fat/$type" 2>/dev/null; then
+        umount "$folder/fat/$type"
+    fi
+done
+rm -rf "$folder"
+[ "$action" = remove ] && exit 0
+
+for kind in absolute relative hard; do
+    game=$folder/linked/$kind
+    store=$folder/linked/store-$kind
+    make_demo_game "$game"
+    mkdir -p "$store"
+    for target in models/generic.txd data/pedgrp.dat models/particle.txd data/particle.cfg; do
+        name=${target#*/}
+        echo "the store's own $name, of the $kind links" >"$store/$name"
+        rm "$game/$target"
+        case $kind in
+        absolute) ln -s "$store/$name" "$game/$target" ;;
+        relative) ln -s "../../store-$kind/$name" "$game/$target" ;;
+        hard) ln "$store/$name" "$game/$target" ;;
+        esac
+    done
+done
+
+for type in vfat exfat; do
+    image=$folder/fat/$type.img
+    mkdir -p "$folder/fat/$type"
+    truncate -s 64M "$image"
+    case $type in
+    vfat) format=(mkfs.vfat -F 32) ;;
+    exfat) format=(mkfs.exfat) ;;
+    esac
+    if ! why=$("${format[@]}" "$image" 2>&1 >/dev/null) ||
+        ! why=$(mount -o loop,umask=000 "$image" "$folder/fat/$type" 2>&1); then
+        echo "A drive of type $type cannot be mounted here: ${why:-mount failed}" >"$folder/fat/$type.unsupported"
+    fi
+done
