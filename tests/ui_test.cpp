@@ -361,6 +361,45 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
         << "the window keeps working after the message";
 }
 
+// On Windows the shell's own dialogs run a message loop on the program's thread in the middle of a
+// copy. A click there, on another button, must start nothing: neither inside the switch nor after
+// it. The program under test here is a build whose shell step runs such a loop after each copy,
+// until the event named in DUZURUZ_PUMP_UNTIL is set.
+TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
+    wchar_t pumping[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"DUZURUZ_PUMPING_EXE", pumping, MAX_PATH);
+    const std::wstring until = L"duzuruz-pump-until-" + std::to_wstring(GetCurrentProcessId());
+    const KernelHandle clicked(CreateEventW(nullptr, TRUE, FALSE, until.c_str()));
+    ASSERT_TRUE(clicked);
+    SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", until.c_str());
+    RunningProgram program(game_.Path(), pumping);
+    SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", nullptr);
+    ClickControl(program.Control(IDC_COLOUR16));
+    ASSERT_TRUE(
+        WaitUntil([] { return FileExists("models\\generic.txd.duzuruz-new"); }, kUnscaledPatience))
+        << "the switch reached its copy";
+
+    // Inside the switch: a click on each of two other groups' buttons, and Space.
+    ClickControl(program.Control(IDC_RAIN_REMOVE));
+    ClickControl(program.Control(IDC_PEDS_PIMPS));
+    PressKey(VK_SPACE);
+    SetEvent(clicked.Get());
+    EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
+        << "the switch that was clicked ends";
+    // A click kept for later would run before the program is idle again.
+    program.WaitIdle();
+    program.ExpectNoDialog();
+    for (const char* file : {"models\\particle.txd", "data\\particle.cfg", "data\\pedgrp.dat"})
+        EXPECT_TRUE(ReadBytes(file) == GameFolder::OriginalBytes(file)) << file << " was switched";
+    EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
+
+    // The window takes clicks again, and gives the focus back to the button that was clicked.
+    EXPECT_EQ(program.FocusedWindow(), program.Control(IDC_COLOUR16));
+    ClickControl(program.Control(IDC_PEDS_PIMPS));
+    EXPECT_TRUE(WaitForCopy("data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"))
+        << "the window keeps working after the switch";
+}
+
 TEST_F(WindowTest, ACrashIsReportedWithItsCodeAndEndsTheProgram) {
     RunningProgram program(game_.Path());
     // A thread of the program's that starts at an address where no code is: an access violation

@@ -8,7 +8,7 @@
 #include "dpi.h"
 #include "fatal_error.h"
 #include "layout.h"
-#include "message_box_reporter.h"
+#include "message_box.h"
 
 #include <memory>
 #include <new>
@@ -27,7 +27,8 @@ struct MainWindowState {
     HINSTANCE instance = nullptr;
     GdiObject<HFONT> font;
     GdiObject<HBITMAP> banner; // none when the picture cannot be decoded: nothing is drawn
-    HWND focus = nullptr; // the button to give the focus back to when the window is reactivated
+    HWND focus = nullptr;   // the button to give the focus back to when the window is reactivated
+    bool switching = false; // a click's switch is running (and may be pumping messages)
 };
 
 MainWindowState* StateOf(HWND hwnd) {
@@ -80,14 +81,43 @@ void OnCreate(MainWindowState& state) {
     state.focus = GetDlgItem(state.hwnd, IDC_COLOUR16);
 }
 
-// A click on a button runs the action in its row of the control table (layout.cpp).
-void OnCommand(const MainWindowState& state, int id, int notification) {
+// Drops the clicks and keys that arrived while the window took none, so that none of them runs a
+// switch once it takes them again.
+void DropQueuedInput() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
+    }
+}
+
+// A click on a button runs the action in its row of the control table (layout.cpp). For the length
+// of the switch the window takes no clicks, keys or closing, as a modal dialog's owner takes none:
+// on Windows the shell's own dialogs (a question, an error with Retry) run a message loop on this
+// thread in the middle of a copy, and a click there would start a switch inside the switch. What
+// the switch reports is shown once the window is enabled again, so that each box hands the
+// activation back to it when it closes.
+void OnCommand(MainWindowState& state, int id, int notification) {
     // Enter and Escape arrive as IDOK and IDCANCEL; the window has no default or cancel button.
     const ControlSpec* control = FindControl(id);
-    if (notification != BN_CLICKED || !control || !control->action)
+    if (notification != BN_CLICKED || !control || !control->action || state.switching)
         return;
-    MessageBoxReporter reporter(state.hwnd);
-    control->action(reporter);
+    const HWND clicked = GetDlgItem(state.hwnd, id);
+    state.switching = true;
+    EnableWindow(state.hwnd, FALSE);
+    HeldReports reports;
+    control->action(reports);
+    DropQueuedInput();
+    EnableWindow(state.hwnd, TRUE);
+    // Disabling the window took the focus from the button.
+    state.focus = clicked;
+    if (GetActiveWindow() == state.hwnd)
+        SetFocus(clicked);
+    for (const std::wstring& text : reports.Texts())
+        ShowMessageBox(state.hwnd, text);
+    state.switching = false;
 }
 
 void OnActivate(MainWindowState& state, WORD activation) {

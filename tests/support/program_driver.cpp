@@ -42,10 +42,9 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD unscaledMillisecond
     }
 }
 
-RunningProgram::RunningProgram(const std::string& folder) {
-    const std::wstring program = ProgramPath();
+RunningProgram::RunningProgram(const std::string& folder, const std::wstring& program) {
     if (program.empty())
-        throw std::runtime_error("DUZURUZ_EXE does not name the program");
+        throw std::runtime_error("no program to start: DUZURUZ_EXE names none");
     std::wstring commandLine = L"\"" + program + L"\"";
     const std::wstring directory(folder.begin(), folder.end());
     STARTUPINFOW startup{};

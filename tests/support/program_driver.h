@@ -17,11 +17,14 @@
 // machine can be slow; a passing test never waits this long.
 inline constexpr DWORD kUnscaledPatience = 20000;
 
+// The program under test, from the environment the test runner sets.
+std::wstring ProgramPath();
+
 class RunningProgram {
   public:
-    // Starts the program with the given folder as its current directory and waits until its
-    // window is shown and idle.
-    explicit RunningProgram(const std::string& folder);
+    // Starts the program (the one under test unless another build of it is named) with the given
+    // folder as its current directory and waits until its window is shown and idle.
+    explicit RunningProgram(const std::string& folder, const std::wstring& program = ProgramPath());
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -47,9 +50,6 @@ class RunningProgram {
     DWORD threadId_ = 0; // the program's first thread, which runs its window
     HWND window_ = nullptr;
 };
-
-// The program under test, from the environment the test runner sets.
-std::wstring ProgramPath();
 
 enum class Modifier { None, Shift };
 void PressKey(WORD key, Modifier modifier = Modifier::None);
