@@ -4,6 +4,7 @@
 #include "../platform/text.h"
 #include "../platform/window_reading.h"
 #include "../window/control_ids.h"
+#include "support/child_process.h"
 #include "support/layout_checks.h"
 #include "support/program_driver.h"
 #include "support/temp_folder.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -399,6 +401,71 @@ TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
     EXPECT_TRUE(WaitForCopy("data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"))
         << "the window keeps working after the switch";
 }
+
+// Every kind of box the program shows fits a screen of 1024 x 768 whole (caption, icon, text and
+// button) at 96 and at 144 DPI, even with the longest paths it names: those of a game folder as
+// long as a current folder can be, which a box shows broken into lines. The boxes are shown all at
+// once by support/show_boxes.exe, each as the program shows it.
+class BoxTest : public testing::TestWithParam<int> {};
+
+TEST_P(BoxTest, EveryKindFitsA1024By768Screen) {
+    const ScreenDpi screenDpi(static_cast<DWORD>(GetParam()));
+    const TempFolder base;
+    const std::string folder = base.Path() + "\\" + std::string(256 - base.Path().size() - 1, 'g');
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
+    ChildProcess shower("show_boxes.exe", "");
+    ASSERT_TRUE(SetCurrentDirectoryA(base.Path().c_str()));
+
+    // Every text, printed before the boxes are shown.
+    std::vector<std::string> texts;
+    for (size_t start = 0; shower.ReadUntil("\x1e", start);) {
+        const size_t end = shower.Printed().find('\x1e', start);
+        texts.push_back(shower.Printed().substr(start, end - start));
+        start = end + 1;
+        if (texts.size() == 23)
+            break;
+    }
+    ASSERT_EQ(texts.size(), 23u) << "the kinds of box shown: " << shower.Printed();
+    std::vector<HWND> boxes;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            boxes = VisibleWindows(shower.ProcessId(), L"#32770");
+            return boxes.size() == texts.size();
+        },
+        kUnscaledPatience))
+        << boxes.size() << " boxes shown";
+
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (const HWND box : boxes) {
+        const std::string text = Narrow(MessageBoxText(box));
+        SCOPED_TRACE(text.substr(0, 70));
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end())
+            << "the box shows the whole of its text";
+        EXPECT_EQ(WindowText(box), L"duzuruz o5");
+        RECT rect;
+        GetWindowRect(box, &rect);
+        EXPECT_LE(rect.right - rect.left, 1024) << Describe(rect);
+        EXPECT_LE(rect.bottom - rect.top, 768) << Describe(rect);
+        RECT inside;
+        EXPECT_TRUE(IntersectRect(&inside, &rect, &screen) && EqualRect(&inside, &rect))
+            << "on the screen: " << Describe(rect);
+        for (HWND part = GetWindow(box, GW_CHILD); part; part = GetWindow(part, GW_HWNDNEXT)) {
+            RECT partRect;
+            GetWindowRect(part, &partRect);
+            EXPECT_TRUE(IntersectRect(&inside, &partRect, &rect) && EqualRect(&inside, &partRect))
+                << ClassName(part) << " " << Describe(partRect) << " lies outside the box";
+        }
+    }
+    for (const HWND box : boxes)
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(shower.WaitForExit()) << "the boxes close with OK";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, BoxTest, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& dpi) {
+                             return "At" + std::to_string(dpi.param);
+                         });
 
 TEST_F(WindowTest, ACrashIsReportedWithItsCodeAndEndsTheProgram) {
     RunningProgram program(game_.Path());
