@@ -404,8 +404,8 @@ TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
 
 // Every kind of box the program shows fits a screen of 1024 x 768 whole (caption, icon, text and
 // button) at 96 and at 144 DPI, even with the longest paths it names: those of a game folder as
-// long as a current folder can be, which a box shows broken into lines. The boxes are shown all at
-// once by support/show_boxes.exe, each as the program shows it.
+// long as a current folder can be, which a box shows broken into lines. The boxes are shown one
+// after another by support/show_boxes.exe, each as the program shows it.
 class BoxTest : public testing::TestWithParam<int> {};
 
 TEST_P(BoxTest, EveryKindFitsA1024By768Screen) {
@@ -417,31 +417,25 @@ TEST_P(BoxTest, EveryKindFitsA1024By768Screen) {
     ChildProcess shower("show_boxes.exe", "");
     ASSERT_TRUE(SetCurrentDirectoryA(base.Path().c_str()));
 
-    // Every text, printed before the boxes are shown.
-    std::vector<std::string> texts;
-    for (size_t start = 0; shower.ReadUntil("\x1e", start);) {
-        const size_t end = shower.Printed().find('\x1e', start);
-        texts.push_back(shower.Printed().substr(start, end - start));
-        start = end + 1;
-        if (texts.size() == 23)
-            break;
-    }
-    ASSERT_EQ(texts.size(), 23u) << "the kinds of box shown: " << shower.Printed();
-    std::vector<HWND> boxes;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            boxes = VisibleWindows(shower.ProcessId(), L"#32770");
-            return boxes.size() == texts.size();
-        },
-        kUnscaledPatience))
-        << boxes.size() << " boxes shown";
-
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    for (const HWND box : boxes) {
-        const std::string text = Narrow(MessageBoxText(box));
+    int boxes = 0;
+    for (size_t start = 0; shower.ReadUntil("\x1e", start); ++boxes) {
+        const size_t end = shower.Printed().find('\x1e', start);
+        const std::string text = shower.Printed().substr(start, end - start);
+        start = end + 1;
         SCOPED_TRACE(text.substr(0, 70));
-        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end())
-            << "the box shows the whole of its text";
+        // Found by its text: a box that does not show the whole of it is not found.
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const HWND shown : VisibleWindows(shower.ProcessId(), L"#32770")) {
+                    if (Narrow(MessageBoxText(shown)) == text)
+                        box = shown;
+                }
+                return box != nullptr;
+            },
+            kUnscaledPatience))
+            << "no box shows the whole text";
         EXPECT_EQ(WindowText(box), L"duzuruz o5");
         RECT rect;
         GetWindowRect(box, &rect);
@@ -456,9 +450,10 @@ TEST_P(BoxTest, EveryKindFitsA1024By768Screen) {
             EXPECT_TRUE(IntersectRect(&inside, &partRect, &rect) && EqualRect(&inside, &partRect))
                 << ClassName(part) << " " << Describe(partRect) << " lies outside the box";
         }
-    }
-    for (const HWND box : boxes)
         PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        shower.WriteLine();
+    }
+    EXPECT_EQ(boxes, 23) << "kinds of box shown";
     EXPECT_TRUE(shower.WaitForExit()) << "the boxes close with OK";
 }
 

@@ -102,8 +102,9 @@ HWND RunningProgram::WaitForDialog(DWORD unscaledMilliseconds) const {
     return dialog;
 }
 
-void RunningProgram::ExpectNoDialog(DWORD unscaledMilliseconds) const {
-    if (const HWND dialog = WaitForDialog(unscaledMilliseconds)) {
+void RunningProgram::ExpectNoDialog() const {
+    WaitIdle();
+    if (const HWND dialog = FindWindowOf(processId_, L"#32770")) {
         ADD_FAILURE() << "unexpected dialog: " << Narrow(WindowTexts(dialog));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     }

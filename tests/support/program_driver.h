@@ -41,8 +41,9 @@ class RunningProgram {
 
     // A visible dialog of the program's (a message box), or null after the timeout.
     HWND WaitForDialog(DWORD unscaledMilliseconds) const;
-    // Fails the test with the text of a dialog the test did not expect, and closes it.
-    void ExpectNoDialog(DWORD unscaledMilliseconds = 300) const;
+    // Fails the test with the text of a dialog the test did not expect, and closes it. Once the
+    // program is idle, any box it was to show is up.
+    void ExpectNoDialog() const;
 
   private:
     KernelHandle process_;

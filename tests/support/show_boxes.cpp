@@ -1,9 +1,10 @@
-// Shows every kind of box the switching code reports, as the program shows them
+// Shows every kind of box the switching code reports, one after another, as the program shows them
 // (window/message_box.h), each built as it would be in the current folder, with the longest paths
-// it names. First it prints each box's text in UTF-8, ended by a record separator (0x1E), so that
-// the window test can check that the box shows the whole of it; then it shows them all at once,
-// each from a thread of its own (Wine takes two seconds to take a box off a screen that has no
-// window manager, and so they go together), and ends once all are closed.
+// it names. Before each box it prints the box's text in UTF-8, ended by a record separator (0x1E),
+// so that the window test can check that the box shows the whole of it; it shows the next box
+// once a line comes on its input. Each box is shown from a thread of its own, so that the next
+// one need not wait for the last to go (Wine takes two seconds to take a box off a screen that
+// has no window manager). It ends once every box is closed.
 
 #include "../../platform/text.h"
 #include "../../switching/error_text.h"
@@ -78,12 +79,15 @@ DWORD WINAPI Show(void* text) {
 
 int wmain() {
     const std::vector<std::wstring> texts = EveryBox();
-    for (const std::wstring& text : texts)
-        Print(Narrow(text) + "\x1e");
     std::vector<KernelHandle> shown;
     for (const std::wstring& text : texts) {
+        Print(Narrow(text) + "\x1e");
         shown.emplace_back(
             CreateThread(nullptr, 0, Show, const_cast<std::wstring*>(&text), 0, nullptr));
+        char line = 0;
+        DWORD read = 0;
+        if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), &line, 1, &read, nullptr) || read == 0)
+            break;
     }
     for (const KernelHandle& box : shown)
         WaitForSingleObject(box.Get(), INFINITE);
