@@ -1,15 +1,17 @@
 # Warnings, size optimisation, a static runtime and reproducible output, for MinGW and for MSVC.
 
+# Windows 7 is the oldest Windows the program runs on: declaring it keeps any newer function out
+# of reach but through platform/late_bound.h, with every compiler.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
 if(MSVC)
     add_compile_options(/W4 /permissive- /utf-8 /O1 /Brepro)
-    add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
     set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded")
     add_link_options(/Brepro /MANIFEST:NO /OPT:REF /OPT:ICF)
 else()
     add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Os -ffunction-sections -fdata-sections
         # No build folder ends up inside the program.
         -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
-    add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
     # A player copies one file: the C and C++ runtimes are linked in, nothing but system DLLs is
     # imported. The program is stripped and stamped with the last commit's time (CommitTime.cmake).
     add_link_options(-static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections)

@@ -40,7 +40,7 @@ template <typename Traits> class UniqueHandle {
     Handle handle_ = nullptr;
 };
 
-// A thread, a process, a file, a pipe or an event, closed with CloseHandle.
+// A thread, a process, a file, a pipe, an event or a mutex, closed with CloseHandle.
 struct KernelObjectTraits {
     using Handle = HANDLE;
     // CreateFile reports failure as INVALID_HANDLE_VALUE, the others as null.

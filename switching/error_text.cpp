@@ -20,7 +20,7 @@ constexpr KnownCode kShellCodes[] = {
     {0x72, L"Several source files were given but only one destination file."},
     {0x73, L"A rename was asked for, but the destination is in another folder."},
     {0x74, L"The source is a root folder, which cannot be moved or renamed."},
-    {0x75, L"The operation was cancelled."},
+    {kShellCancelledCode, L"The operation was cancelled."},
     {0x76, L"The destination is a subfolder of the source."},
     {0x78, L"Security settings denied access to the source."},
     {0x79, L"The source or destination path is, or would become, too long."},
@@ -99,17 +99,18 @@ std::wstring SystemErrorText(DWORD code) {
         description = known;
     if (description.empty())
         description = L"No description is known for this error.";
-    const std::wstring number = status ? L"0x" + Digits(code, 16) : Decimal(code);
+    const std::wstring number = status ? L"0x" + Digits(code, 16) : DecimalText(code);
     return L"Error " + number + L": " + description;
 }
 
 std::wstring ShellErrorText(int code) {
     const auto number = static_cast<unsigned>(code);
     if (const wchar_t* known = Lookup(kShellCodes, number))
-        return L"Shell error " + Decimal(number) + L" (0x" + Digits(number, 16) + L"): " + known;
+        return L"Shell error " + DecimalText(number) + L" (0x" + Digits(number, 16) + L"): " +
+               known;
     return SystemErrorText(number);
 }
 
-std::wstring Decimal(unsigned long long value) {
+std::wstring DecimalText(unsigned long long value) {
     return Digits(value, 10);
 }

@@ -14,6 +14,9 @@ std::wstring SystemErrorText(DWORD code);
 // as a system error.
 std::wstring ShellErrorText(int code);
 
-// Numbers as decimal text. Written out here because the C++ library's conversion pulls the whole
-// printf machinery into the program, which would be a sixth of its size.
-std::wstring Decimal(unsigned long long value);
+// The shell's own code for an operation the player cancelled, older than ERROR_CANCELLED.
+inline constexpr int kShellCancelledCode = 0x75;
+
+// A number written in decimal digits. Written out here rather than taken from the C++ library,
+// whose conversion brings its printf machinery into the program, about 12 KB of it.
+std::wstring DecimalText(unsigned long long value);

@@ -1,6 +1,6 @@
 #include "file_aside.h"
 
-#include "../platform/handles.h"
+#include "platform/handles.h"
 #include "transient_holds.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // writing. The lock is a named mutex, which the system releases (as abandoned) when its holder is
 // killed; the next switch then tidies up after the one that was cut short.
 
-#include "../platform/handles.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 

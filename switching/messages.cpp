@@ -1,6 +1,6 @@
 #include "messages.h"
 
-#include "../platform/text.h"
+#include "platform/text.h"
 #include "error_text.h"
 #include "file_aside.h"
 
@@ -10,6 +10,7 @@
 namespace {
 
 constexpr wchar_t kNothingChanged[] = L"Nothing was changed.";
+constexpr wchar_t kTryAgain[] = L"Click again to try once more.";
 
 // A text from its pieces. One loop in place of a chain of +, which makes a temporary string for
 // each piece and, written out for every message, several kilobytes of code.
@@ -83,7 +84,7 @@ Advice AdviceFor(DWORD error) {
         return {L" Access was denied.",
                 L"If the game is in a protected folder such as Program Files, start this program "
                 L"as administrator there, then click again."};
-    return {L"", L"Click again to try once more."};
+    return {L"", kTryAgain};
 }
 
 enum class Rounding { Down, Up };
@@ -101,9 +102,9 @@ std::wstring SizeText(ULONGLONG bytes, Rounding rounding) {
         ULONGLONG tenths = bytes / unit.size * 10 + bytes % unit.size * 10 / unit.size;
         if (rounding == Rounding::Up && bytes % unit.size * 10 % unit.size != 0)
             ++tenths;
-        return Join({Decimal(tenths / 10), L".", Decimal(tenths % 10), unit.name});
+        return Join({DecimalText(tenths / 10), L".", DecimalText(tenths % 10), unit.name});
     }
-    return Join({Decimal(bytes), bytes == 1 ? L" byte" : L" bytes"});
+    return Join({DecimalText(bytes), bytes == 1 ? L" byte" : L" bytes"});
 }
 
 std::wstring LookedForIt() {
@@ -121,9 +122,9 @@ std::wstring MissingSourceText(const std::string& source) {
 
 std::wstring PathTooLongText(const std::string& path, size_t length) {
     return Box(Join({L"The game's folder path is too long for this program: switching there uses ",
-                     Quoted(path), L", whose full path is ", Decimal(length),
+                     Quoted(path), L", whose full path is ", DecimalText(length),
                      L" characters long, and this program can use paths of at most ",
-                     Decimal(MAX_PATH - 1), L" characters."}),
+                     DecimalText(MAX_PATH - 1), L" characters."}),
                kNothingChanged,
                Join({L"Move the game to a folder with a shorter path, then start this program "
                      L"there. The game's folder is now \"",
@@ -190,7 +191,6 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
                             const CopyFailure& failure) {
     const std::wstring from = Quoted(source);
     const std::wstring heading = Join({L"Could not copy ", from, L" to ", Quoted(target)});
-    constexpr wchar_t kTryAgain[] = L"Click again to try once more.";
     switch (failure.cause) {
     case CopyFailure::Cause::SourceMissing:
         return Box(Join({heading, L": the mod's file is missing."}), kNothingChanged, LookedForIt(),
@@ -221,7 +221,7 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
                    kNothingChanged, L"To switch after all, click again.");
     case CopyFailure::Cause::ShellFailed:
         return Join({Box(Join({heading, L"."}), kNothingChanged,
-                         L"Click again to try once more. The reason Windows gave:"),
+                         Join({kTryAgain, L" The reason Windows gave:"})),
                      L"\n\n", ShellErrorText(failure.shellCode),
                      failure.error != ERROR_SUCCESS ? L"\n" : L"",
                      failure.error != ERROR_SUCCESS ? SystemErrorText(failure.error) : L""});
@@ -231,8 +231,8 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
             kNothingChanged, kTryAgain);
     case CopyFailure::Cause::CopyShort:
         return Box(Join({heading, L": Windows reported the copy as done, but the new file holds ",
-                         Decimal(failure.found), L" bytes where ", from, L" holds ",
-                         Decimal(failure.sourceSize), L"."}),
+                         DecimalText(failure.found), L" bytes where ", from, L" holds ",
+                         DecimalText(failure.sourceSize), L"."}),
                    kNothingChanged, kTryAgain);
     }
     return Join({heading, L"."});
@@ -241,12 +241,12 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
 std::wstring NotMarkedText(const std::string& target, DWORD error) {
     return Box(Join({L"Could not set the file attributes of the new copy of ", Quoted(target),
                      L" (not read-only; hidden or system, as the game's file is)."}),
-               kNothingChanged, L"Click again to try once more.", error);
+               kNothingChanged, kTryAgain, error);
 }
 
 std::wstring NotFlushedText(const std::string& target, DWORD error) {
     return Box(Join({L"Could not write the new copy of ", Quoted(target), L" to the disk."}),
-               kNothingChanged, L"Click again to try once more.", error);
+               kNothingChanged, kTryAgain, error);
 }
 
 std::wstring CannotReplaceText(const std::string& target, DWORD error,

@@ -1,7 +1,7 @@
 #include "shell_copy.h"
 
-#include "../platform/handles.h"
-#include "messages.h"
+#include "platform/handles.h"
+#include "error_text.h"
 #include "shell_operation.h"
 
 #include <windows.h>
@@ -9,9 +9,6 @@
 #include <optional>
 
 namespace {
-
-// The shell's own code for an operation the player cancelled, older than ERROR_CANCELLED.
-constexpr int kShellCancelled = 0x75;
 
 // The shell takes a list of paths, each ended by a NUL, the list ended by one more.
 std::string PathList(const std::string& path) {
@@ -81,7 +78,7 @@ CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string&
         return *problem;
     if (const auto problem = RoomProblem(sourceFile, destinationFile))
         return *problem;
-    const bool cancelled = shell.result == ERROR_CANCELLED || shell.result == kShellCancelled ||
+    const bool cancelled = shell.result == ERROR_CANCELLED || shell.result == kShellCancelledCode ||
                            (shell.result == 0 && shell.aborted);
     if (cancelled)
         return {CopyFailure::Cause::Cancelled};
@@ -99,8 +96,8 @@ CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string&
     return failure;
 }
 
-bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
-                        Reporter& reporter, const std::string& shownDestination) {
+std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
+                                              const std::string& DestinationFile) {
     const std::string from = PathList(SourceFile);
     const std::string to = PathList(DestinationFile);
 
@@ -120,8 +117,6 @@ bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& Destin
     shell.aborted = request.fAnyOperationsAborted;
 
     if (shell.result == 0 && !shell.aborted && IsWholeCopy(SourceFile, DestinationFile))
-        return true;
-    const CopyFailure failure = ExplainCopyFailure(SourceFile, DestinationFile, shell);
-    reporter.Show(CopyFailedText(SourceFile, shownDestination, failure));
-    return false;
+        return std::nullopt;
+    return ExplainCopyFailure(SourceFile, DestinationFile, shell);
 }

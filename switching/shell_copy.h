@@ -2,10 +2,9 @@
 // Copies one file through the Windows shell, as a copy made in Explorer is made: the shell shows
 // its own progress window, questions and error dialogs while it works.
 
-#include "reporter.h"
-
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 // Why a copy failed. The shell's own code often hides the cause (Wine's shell returns
@@ -42,14 +41,8 @@ CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string&
                                const ShellOutcome& shell);
 
 // Copies SourceFile to DestinationFile (the full path the copy is to have, not a folder), which
-// must not exist yet. A failure is reported to the player, naming shownDestination as the copy's
-// destination (the game file, when the copy is made under a temporary name beside it); the result
-// tells the caller whether the destination now holds a complete copy. Whatever part of it the
-// shell made on a failure is the caller's to remove.
-bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
-                        Reporter& reporter, const std::string& shownDestination);
-
-inline bool CopyFileWindowsWay(const std::string& SourceFile, const std::string& DestinationFile,
-                               Reporter& reporter) {
-    return CopyFileWindowsWay(SourceFile, DestinationFile, reporter, DestinationFile);
-}
+// must not exist yet. Returns nothing when the destination holds a whole copy of the source, and
+// otherwise why not. Whatever part of the destination the shell made is left for the caller to
+// remove.
+std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
+                                              const std::string& DestinationFile);

@@ -1,149 +1,28 @@
 #include "switch_files.h"
 
-#include "../platform/text.h"
 #include "file_aside.h"
 #include "folder_lock.h"
 #include "messages.h"
+#include "recovery.h"
 #include "shell_copy.h"
+#include "switch_checks.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
 
-// The file functions take full paths of at most MAX_PATH characters with the terminating NUL,
-// counted in UTF-16 (the ANSI functions convert to it first), whatever the code page's bytes.
-// Windows refuses longer ones on some calls and not others, which could leave a group switched
-// one way and never back, so every path a switch uses is checked before it begins. The names of
-// discarded files are as long as the aside's (file_aside.h).
-bool CheckPathLengths(std::span<const FilePair> pairs, Reporter& reporter) {
-    std::string longest;
-    DWORD longestSize = 0; // with the NUL, as GetFullPathNameW counts it
-    for (const FilePair& pair : pairs) {
-        for (const std::string& path : {std::string(pair.source), std::string(pair.target),
-                                        NewCopyName(pair.target), AsideName(pair.target)}) {
-            DWORD size = GetFullPathNameW(Widen(path).c_str(), 0, nullptr, nullptr);
-            if (size == 0) // fails only when the full path is too long for any file function
-                size = MAX_PATH + 1;
-            if (size > longestSize) {
-                longest = path;
-                longestSize = size;
-            }
-        }
-    }
-    if (longestSize <= MAX_PATH)
-        return true;
-    reporter.Show(PathTooLongText(longest, longestSize - 1));
-    return false;
-}
-
-bool CheckSources(std::span<const FilePair> pairs, Reporter& reporter) {
-    for (const FilePair& pair : pairs) {
-        if (IsFolder(pair.source)) {
-            reporter.Show(FolderInTheWayText(pair.source, FolderPlace::ModFile));
-            return false;
-        }
-        if (!Exists(pair.source)) {
-            reporter.Show(MissingSourceText(pair.source));
-            return false;
-        }
-    }
-    return true;
-}
-
-// The mod's folder alone, say, where the player unpacked it and started the program: there is no
-// game here to switch, and nothing is made.
-bool CheckGameFolders(std::span<const FilePair> pairs, Reporter& reporter) {
-    for (const FilePair& pair : pairs) {
-        const std::string target = pair.target;
-        const std::string folder = target.substr(0, target.rfind('\\'));
-        if (!IsFolder(folder)) {
-            reporter.Show(NotTheGameFolderText(folder));
-            return false;
-        }
-    }
-    return true;
-}
-
-// A folder under a name the switch needs for a file (a player's mistake) would make every rename
-// and delete of that name fail with a misleading "Access denied".
-bool CheckNoFolderInTheWay(std::span<const FilePair> pairs, Reporter& reporter) {
-    for (const FilePair& pair : pairs) {
-        const std::string target = pair.target;
-        if (IsFolder(target)) {
-            reporter.Show(FolderInTheWayText(target, FolderPlace::GameFile));
-            return false;
-        }
-        for (const std::string& name : {NewCopyName(target), AsideName(target)}) {
-            if (IsFolder(name)) {
-                reporter.Show(FolderInTheWayText(name, FolderPlace::SwitchName, target));
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// A run that ended in the middle of a switch (the program killed, the machine switched off) leaves
-// its files beside the game's. A new copy may not be whole, so it always goes. If the switch was
-// cut short before every new copy was in place, each game file that was set aside goes back, so
-// the group is as it was before that click; if only the tidying was cut short, the files in place
-// are the finished switch and what is aside goes. An aside that is still a second name of its
-// game file was kept before the game file was replaced: the game file is as it was, and only the
-// second name goes. Files discarded under fresh names go too, if their holders have let go.
-bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporter) {
-    bool cutShort = false;
-    for (const FilePair& pair : pairs) {
-        const std::string target = pair.target;
-        DeleteDiscarded(target);
-        if (Exists(NewCopyName(target)) || (Exists(AsideName(target)) && !Exists(target)))
-            cutShort = true;
-    }
-    for (const FilePair& pair : pairs) {
-        const std::string leftover = NewCopyName(pair.target);
-        if (const DWORD error = Discard(leftover, pair.target)) {
-            reporter.Show(NotTidiedText(leftover, error));
-            return false;
-        }
-    }
-    for (const FilePair& pair : pairs) {
-        const std::string target = pair.target;
-        const std::string aside = AsideName(target);
-        if (!Exists(aside))
-            continue;
-        const bool putBack = (cutShort || !Exists(target)) && !AsideIsTheGameFile(target);
-        if (const DWORD error = putBack ? PutAsideBack(target) : Discard(aside, target)) {
-            reporter.Show(NotTidiedText(aside, error));
-            return false;
-        }
-    }
-    return true;
-}
-
-// What is known to stop a replacement is found before anything is copied.
-bool CheckTargets(std::span<const FilePair> pairs, Reporter& reporter) {
-    for (const FilePair& pair : pairs) {
-        if (IsReadOnly(pair.target)) {
-            reporter.Show(ReadOnlyText(pair.target));
-            return false;
-        }
-        if (const DWORD error = CheckCanCreateBeside(pair.target)) {
-            reporter.Show(NotWritableText(pair.target, error));
-            return false;
-        }
-    }
-    return true;
-}
-
 // Copies the tree file beside its game file and writes it through to the disk. A failure is
-// reported, and nothing of the copy is left.
+// reported, and nothing of the copy is left (should its removal fail, the next switch of the file
+// removes it).
 bool CopyBeside(const FilePair& pair, Reporter& reporter) {
     const std::string target = pair.target;
     const std::string copy = NewCopyName(target);
-    // Should a removal of the copy fail, the next switch of the file removes it.
-    if (!CopyFileWindowsWay(pair.source, copy, reporter, target)) {
+    if (const std::optional<CopyFailure> failure = CopyFileWindowsWay(pair.source, copy)) {
         Discard(copy, target);
+        reporter.Show(CopyFailedText(pair.source, target, *failure));
         return false;
     }
     if (const DWORD error = MarkNewCopy(target)) {

@@ -3,10 +3,9 @@
 // support/denied-games.sh, run by CTest before these tests, which marks a game file or the
 // "models" folder immutable; Wine then refuses to change them with ERROR_ACCESS_DENIED.
 
-#include "../platform/text.h"
-#include "../platform/window_reading.h"
-#include "../switching/option_actions.h"
-#include "../window/control_ids.h"
+#include "switching/options.h"
+#include "window/control_ids.h"
+#include "support/box_checks.h"
 #include "support/modal_watchdog.h"
 #include "support/program_driver.h"
 #include "support/recording_reporter.h"
@@ -55,7 +54,7 @@ class DeniedGameTest : public testing::Test {
 struct DeniedCase {
     const char* name;
     const char* game; // the prepared folder, named by what in it is immutable
-    void (*action)(Reporter&);
+    const Option* option;
     const char* named; // the game file the message must name
 };
 
@@ -64,11 +63,11 @@ void PrintTo(const DeniedCase& denied, std::ostream* out) {
 }
 
 const DeniedCase kDenied[] = {
-    {"GameFileOneFileOption", "file-colour", Colour16, "models\\generic.txd"},
+    {"GameFileOneFileOption", "file-colour", &kColour16, "models\\generic.txd"},
     // The first rain file is already in place when the second is refused: it must go back.
-    {"GameFileTwoFileOption", "file-rain", RainRemove, "data\\particle.cfg"},
-    {"ModelsFolderOneFileOption", "folder-colour", Colour16, "models\\generic.txd"},
-    {"ModelsFolderTwoFileOption", "folder-rain", RainRemove, "models\\particle.txd"},
+    {"GameFileTwoFileOption", "file-rain", &kRainRemove, "data\\particle.cfg"},
+    {"ModelsFolderOneFileOption", "folder-colour", &kColour16, "models\\generic.txd"},
+    {"ModelsFolderTwoFileOption", "folder-rain", &kRainRemove, "models\\particle.txd"},
 };
 
 class AccessDeniedTest : public DeniedGameTest, public testing::WithParamInterface<DeniedCase> {};
@@ -79,16 +78,11 @@ TEST_P(AccessDeniedTest, IsReportedWithTheAdministratorHintAndChangesNothing) {
     const auto before = Snapshot();
     RecordingReporter reporter;
     const ModalWatchdog watchdog;
-    GetParam().action(reporter);
+    Choose(*GetParam().option, reporter);
 
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    const std::string text = Narrow(reporter.shown[0]);
-    EXPECT_NE(text.find(std::string("\"") + GetParam().named + "\""), std::string::npos) << text;
-    EXPECT_NE(text.find("Access was denied"), std::string::npos) << text;
-    EXPECT_NE(text.find("administrator"), std::string::npos) << text;
-    EXPECT_NE(text.find("Error 5: "), std::string::npos) << "the error's number and text: " << text;
+    const std::string text = ExpectOneNothingChangedBox(
+        reporter.shown, GetParam().named, {"Access was denied", "administrator", "Error 5: "});
     EXPECT_GT(text.size(), text.find("Error 5: ") + 9) << "the error's text: " << text;
-    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
     EXPECT_EQ(Snapshot(), before) << "every file keeps its bytes and nothing is left beside them";
 }
 
@@ -104,24 +98,13 @@ TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
     RunningProgram program(folder_);
     ClickControl(program.Control(IDC_COLOUR16));
 
-    const HWND dialog = program.WaitForDialog(kUnscaledPatience);
-    ASSERT_NE(dialog, nullptr) << "a message box";
-    EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
-    const std::wstring text = MessageBoxText(dialog);
-    EXPECT_NE(text.find(L"\"models\\generic.txd\""), std::wstring::npos) << Narrow(text);
-    EXPECT_NE(text.find(L"administrator"), std::wstring::npos) << Narrow(text);
-    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kUnscaledPatience));
+    const HWND box = program.ExpectBox({L"\"models\\generic.txd\"", L"administrator"});
+    ASSERT_NE(box, nullptr);
+    program.CloseBox(box);
     EXPECT_EQ(Snapshot(), before);
-
     // "data" is not protected: the pedestrians still switch.
-    const auto pimps = ReadBytes("Duzuruzo5\\Peds\\Pimps\\pedgrp.dat");
-    program.WaitIdle();
-    ClickControl(program.Control(IDC_PEDS_PIMPS));
-    const bool switched =
-        WaitUntil([&] { return ReadBytes("data\\pedgrp.dat") == pimps; }, kUnscaledPatience);
-    program.ExpectNoDialog();
-    EXPECT_TRUE(switched) << "the window keeps working after the message";
+    program.ExpectClickSwitches(IDC_PEDS_PIMPS, "data\\pedgrp.dat",
+                                *ReadBytes("Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"));
 }
 
 } // namespace

@@ -4,10 +4,9 @@
 // exist (1252). CTest runs this program once in each of three code pages, which Wine takes from
 // LANG; DUZURUZ_CODE_PAGE says which.
 
-#include "../platform/text.h"
-#include "../switching/option_actions.h"
-#include "support/modal_watchdog.h"
-#include "support/recording_reporter.h"
+#include "support/box_checks.h"
+#include "support/option_cases.h"
+#include "support/switching_fixture.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +17,10 @@
 
 namespace {
 
-struct Option {
-    const char* name;
-    void (*action)(Reporter&);
-    const char* target;
-    const char* source;
-};
-
-const Option kOptions[] = {
-    {"Colour16", Colour16, "models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"},
-    {"ColourDefault", ColourDefault, "models\\generic.txd",
-     "Duzuruzo5\\Colour\\Default\\generic.txd"},
-    {"PedsPimps", PedsPimps, "data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"},
-    {"PedsDefault", PedsDefault, "data\\pedgrp.dat", "Duzuruzo5\\Peds\\Normal\\pedgrp.dat"},
-    {"RainRemove", RainRemove, "data\\particle.cfg",
-     "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"},
-    {"RainKeep", RainKeep, "models\\particle.txd", "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd"},
-};
-
 // The longest path a switch uses, relative to the game folder: a rain option's tree file.
 constexpr size_t kLongestRelative = sizeof("Duzuruzo5\\Rain_Litter\\Remove\\particle.txd") - 1;
 
-class CodePageTest : public testing::Test {
+class CodePageTest : public SwitchingFixture {
   protected:
     void SetUp() override {
         const char* expected = std::getenv("DUZURUZ_CODE_PAGE");
@@ -47,24 +28,19 @@ class CodePageTest : public testing::Test {
         ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)))
             << "Wine did not take the code page from LANG: is its locale made?";
     }
-    void TearDown() override {
-        for (const std::wstring& texts : watchdog_.Seen())
-            ADD_FAILURE() << "an unexpected window was shown: " << Narrow(texts);
-    }
 
     GameFolder game_;
-    RecordingReporter reporter_;
-    ModalWatchdog watchdog_;
 };
 
 TEST_F(CodePageTest, EveryOptionSwitchesInAFolderNamedInTwoScripts) {
     game_.MoveInto(L"\u0418\u0433\u0440\u044b \u30b2\u30fc\u30e0"); // "Игры ゲーム"
-    for (const Option& option : kOptions) {
-        option.action(reporter_);
+    for (const OptionCase& option : kOptionCases) {
+        Choose(*option.option, reporter_);
         EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << option.name;
         reporter_.shown.clear();
-        EXPECT_TRUE(ReadBytes(option.target) == GameFolder::OriginalBytes(option.source))
-            << option.target << " after " << option.name;
+        for (const auto& [target, source] : option.copies)
+            EXPECT_TRUE(ReadBytes(target) == GameFolder::OriginalBytes(source))
+                << target << " after " << option.name;
     }
 }
 
@@ -81,14 +57,12 @@ TEST_F(CodePageTest, AFolderIsMeasuredInCharacters) {
         }
         game_.MoveInto(folder);
 
-        RainRemove(reporter_);
+        Choose(kRainRemove, reporter_);
         if (longest == 259) {
             EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
         } else {
-            ASSERT_EQ(reporter_.shown.size(), 1u);
-            const std::string text = Narrow(reporter_.shown[0]);
-            EXPECT_NE(text.find("folder path is too long"), std::string::npos) << text;
-            EXPECT_NE(text.find("is 260 characters long"), std::string::npos) << text;
+            ExpectOneNothingChangedBox(reporter_.shown, "",
+                                       {"folder path is too long", "is 260 characters long"});
         }
         reporter_.shown.clear();
         // Back to the game folder's first place, for the next length.

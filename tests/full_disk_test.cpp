@@ -3,10 +3,10 @@
 // file has changed and nothing is left beside them. The drive is a small file system that
 // support/full-disk.sh mounts before these tests (Wine's shell calls this failure a cancel).
 
-#include "../switching/option_actions.h"
-#include "support/modal_watchdog.h"
-#include "support/recording_reporter.h"
+#include "switching/options.h"
+#include "support/box_checks.h"
 #include "support/snapshot.h"
+#include "support/switching_fixture.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +23,10 @@ struct TreeFile {
 
 struct FullDiskCase {
     const char* name;
-    void (*action)(Reporter&);
+    const Option* option;
     std::vector<TreeFile> files;
-    const wchar_t* named;  // the game file the box names
-    const wchar_t* needed; // the room it says the copy needs
+    const char* named;  // the game file the box names
+    const char* needed; // the room it says the copy needs
 };
 
 void PrintTo(const FullDiskCase& full, std::ostream* out) {
@@ -36,20 +36,20 @@ void PrintTo(const FullDiskCase& full, std::ostream* out) {
 // The drive holds 1 MiB: the game files and the tree files take their share of it first.
 const FullDiskCase kFullDisks[] = {
     {"OneFileGroup",
-     Colour16,
+     &kColour16,
      {{"Duzuruzo5\\Colour\\16\\generic.txd", "models\\generic.txd", 768 << 10}},
-     L"\"models\\generic.txd\"",
-     L"needs 768.0 KB"},
+     "models\\generic.txd",
+     "needs 768.0 KB"},
     // The first copy fits, the second does not: neither file of the pair may change.
     {"SecondFileOfAPair",
-     RainRemove,
+     &kRainRemove,
      {{"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "models\\particle.txd", 320 << 10},
       {"Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg", "data\\particle.cfg", 320 << 10}},
-     L"\"data\\particle.cfg\"",
-     L"needs 320.0 KB"},
+     "data\\particle.cfg",
+     "needs 320.0 KB"},
 };
 
-class FullDiskTest : public testing::TestWithParam<FullDiskCase> {};
+class FullDiskTest : public SwitchingFixture, public testing::WithParamInterface<FullDiskCase> {};
 
 TEST_P(FullDiskTest, SaysHowMuchRoomIsNeededAndChangesNothing) {
     char root[MAX_PATH] = {};
@@ -65,21 +65,13 @@ TEST_P(FullDiskTest, SaysHowMuchRoomIsNeededAndChangesNothing) {
         WriteBytes(file.target, std::string("the game's own ") + file.target);
     }
     const auto before = Snapshot();
-    RecordingReporter reporter;
-    ModalWatchdog watchdog;
 
-    GetParam().action(reporter);
+    Choose(*GetParam().option, reporter_);
 
-    ASSERT_EQ(reporter.shown.size(), 1u);
-    const std::wstring& text = reporter.shown[0];
-    EXPECT_NE(text.find(GetParam().named), std::wstring::npos) << text;
-    EXPECT_NE(text.find(L"not enough free space"), std::wstring::npos) << text;
-    EXPECT_NE(text.find(GetParam().needed), std::wstring::npos) << text;
-    EXPECT_NE(text.find(L"Nothing was changed."), std::wstring::npos) << text;
-    EXPECT_EQ(text.find(L"ancel"), std::wstring::npos) << "nobody cancelled: " << text;
+    const std::string text = ExpectOneNothingChangedBox(
+        reporter_.shown, GetParam().named, {"not enough free space", GetParam().needed});
+    EXPECT_EQ(text.find("ancel"), std::string::npos) << "nobody cancelled: " << text;
     EXPECT_EQ(Snapshot(), before) << "every file keeps its bytes and nothing is left beside them";
-    for (const std::wstring& window : watchdog.Seen())
-        ADD_FAILURE() << "an unexpected window was shown: " << window;
 }
 
 INSTANTIATE_TEST_SUITE_P(FullDisk, FullDiskTest, testing::ValuesIn(kFullDisks),

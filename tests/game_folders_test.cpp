@@ -2,10 +2,8 @@
 // CTest fixture): game files that are links into a mod manager's store outside the game folder,
 // and drives without hard links, FAT32 and exFAT.
 
-#include "../platform/text.h"
-#include "../switching/option_actions.h"
-#include "support/modal_watchdog.h"
-#include "support/recording_reporter.h"
+#include "support/option_cases.h"
+#include "support/switching_fixture.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,48 +22,31 @@ std::string FromEnvironment(const char* name) {
     return value;
 }
 
-struct Option {
-    const char* name;
-    void (*action)(Reporter&);
-    const char* target;
-    const char* source;
-};
-
-// Each group to its lighter option and back; the rain group's second file is checked by the
-// other option's row.
-const Option kSwitches[] = {
-    {"Colour16", Colour16, "models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"},
-    {"ColourDefault", ColourDefault, "models\\generic.txd",
-     "Duzuruzo5\\Colour\\Default\\generic.txd"},
-    {"PedsPimps", PedsPimps, "data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"},
-    {"PedsDefault", PedsDefault, "data\\pedgrp.dat", "Duzuruzo5\\Peds\\Normal\\pedgrp.dat"},
-    {"RainRemove", RainRemove, "models\\particle.txd",
-     "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd"},
-    {"RainKeep", RainKeep, "data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"},
-};
-
-class GameFolderTest : public testing::Test {
+class GameFolderTest : public SwitchingFixture {
   protected:
-    void TearDown() override {
-        for (const std::wstring& texts : watchdog_.Seen())
-            ADD_FAILURE() << "an unexpected window was shown: " << Narrow(texts);
+    // The folder support/game-folders.sh prepared; the test is skipped where there is none.
+    void SetUp() override {
+        folders_ = FromEnvironment("DUZURUZ_GAME_FOLDERS");
+        if (folders_.empty())
+            GTEST_SKIP() << "DUZURUZ_GAME_FOLDERS names no prepared folders";
     }
 
-    // Switches each group away and back in the current folder: no box, and each game file
-    // holds what it should.
+    // Switches each group to its lighter option and back in the current folder: no box, and
+    // each game file holds what it should.
     void SwitchEveryGroupAndBack() {
-        for (const Option& option : kSwitches) {
-            option.action(reporter_);
+        for (const size_t index : {1, 0, 3, 2, 5, 4}) {
+            const OptionCase& option = kOptionCases[index];
+            Choose(*option.option, reporter_);
             EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << option.name;
             reporter_.shown.clear();
-            EXPECT_EQ(ReadBytes(option.target), ReadBytes(option.source))
-                << option.target << " after " << option.name;
+            for (const auto& [target, source] : option.copies)
+                EXPECT_EQ(ReadBytes(target), ReadBytes(source))
+                    << target << " after " << option.name;
         }
         EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
     }
 
-    RecordingReporter reporter_;
-    ModalWatchdog watchdog_;
+    std::string folders_;
 };
 
 // A game file that is a link into a store outside the game folder is switched as a name: the
@@ -73,10 +54,7 @@ class GameFolderTest : public testing::Test {
 class LinkedGameTest : public GameFolderTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(LinkedGameTest, NoFileOutsideTheGameFolderIsTouched) {
-    const std::string folders = FromEnvironment("DUZURUZ_GAME_FOLDERS");
-    if (folders.empty())
-        GTEST_SKIP() << "DUZURUZ_GAME_FOLDERS names no prepared folders";
-    const std::string root = folders + "\\linked";
+    const std::string root = folders_ + "\\linked";
     const std::string store = root + "\\store-" + GetParam();
     const std::vector<std::string> storeFiles = FilesBelow(store);
     ASSERT_EQ(storeFiles.size(), 4u) << "the prepared store " << store;
@@ -106,10 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkedGameTest, testing::Values("absolute", "rel
 class FatDriveTest : public GameFolderTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(FatDriveTest, EveryOptionSwitchesTwice) {
-    const std::string folders = FromEnvironment("DUZURUZ_GAME_FOLDERS");
-    if (folders.empty())
-        GTEST_SKIP() << "DUZURUZ_GAME_FOLDERS names no prepared folders";
-    const std::string drives = folders + "\\fat";
+    const std::string drives = folders_ + "\\fat";
     if (const auto why = ReadBytes(drives + "\\" + GetParam() + ".unsupported"))
         GTEST_SKIP() << *why;
     // The game's temporary folder is made on that drive.

@@ -2,9 +2,9 @@
 // Windows always loads from its own folder, with its version block, icon, banner and manifest.
 // The file is read as data, so a 64-bit test can inspect the 32-bit program.
 
-#include "../platform/handles.h"
-#include "../platform/text.h"
-#include "../resources/resource_ids.h"
+#include "platform/handles.h"
+#include "platform/text.h"
+#include "resources/resource_ids.h"
 
 #include <gtest/gtest.h>
 

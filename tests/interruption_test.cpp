@@ -5,8 +5,9 @@
 // must then leave whole files of one option and nothing else. The switching code runs in
 // support/switch_runner.exe, which the test starts and kills.
 
-#include "../platform/clock.h"
-#include "../platform/handles.h"
+#include "platform/clock.h"
+#include "platform/handles.h"
+#include "support/groups.h"
 #include "support/switch_process.h"
 #include "support/temp_folder.h"
 #include "support/wait_factor.h"
@@ -33,27 +34,6 @@ int KillsPerGroup() {
     const int kills = length > 0 && length < sizeof(text) ? std::atoi(text) : 0;
     return kills > 0 ? kills : 30;
 }
-
-// A group of the window and its two options: each option's tree file for each game file.
-struct Group {
-    const char* name;
-    const char* options[2];
-    std::vector<const char*> targets;
-    std::vector<const char*> sources[2];
-};
-
-const Group kGroups[] = {
-    {"colour",
-     {"ColourDefault", "Colour16"},
-     {"models\\generic.txd"},
-     {{"Duzuruzo5\\Colour\\Default\\generic.txd"}, {"Duzuruzo5\\Colour\\16\\generic.txd"}}},
-    {"rain",
-     {"RainKeep", "RainRemove"},
-     {"models\\particle.txd", "data\\particle.cfg"},
-     {{"Duzuruzo5\\Rain_Litter\\Keep\\particle.txd", "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"},
-      {"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd",
-       "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}}},
-};
 
 // Bytes that differ from every other file's at every word, so that a cut-off or mixed copy
 // cannot pass for a whole one.
@@ -196,36 +176,25 @@ void PrintTo(const BoundaryCase& boundary, std::ostream* out) {
 // The boundaries of a switch that keeps its game files' old files aside as second names (hard
 // links): after the copies, between a link and its replacement, between two files of the group,
 // and while the old files go.
+// clang-format off
 const BoundaryCase kBoundaries[] = {
-    {"ColourAfterTheCopy",
-     0,
-     {{Step::HoldSharingRead, "models\\generic.txd"},
-      {Step::WaitUntilWhole, "models\\generic.txd.duzuruz-new"}}},
-    {"ColourBetweenTheLinkAndTheReplacement",
-     0,
-     {{Step::HoldSharingReadAndDelete, "models\\generic.txd"},
-      {Step::WaitUntilThere, "models\\generic.txd.duzuruz-aside"}}},
-    {"RainBetweenTheFirstLinkAndItsReplacement",
-     1,
-     {{Step::HoldSharingReadAndDelete, "models\\particle.txd"},
-      {Step::WaitUntilThere, "models\\particle.txd.duzuruz-aside"}}},
-    {"RainBetweenTheTwoFiles",
-     1,
-     {{Step::HoldSharingRead, "data\\particle.cfg"},
-      {Step::WaitUntilThere, "models\\particle.txd.duzuruz-aside"},
+    {"ColourAfterTheCopy", 0,
+     {{Step::HoldSharingRead, "models\\generic.txd"}, {Step::WaitUntilWhole, "models\\generic.txd.duzuruz-new"}}},
+    {"ColourBetweenTheLinkAndTheReplacement", 0,
+     {{Step::HoldSharingReadAndDelete, "models\\generic.txd"}, {Step::WaitUntilThere, "models\\generic.txd.duzuruz-aside"}}},
+    {"RainBetweenTheFirstLinkAndItsReplacement", 1,
+     {{Step::HoldSharingReadAndDelete, "models\\particle.txd"}, {Step::WaitUntilThere, "models\\particle.txd.duzuruz-aside"}}},
+    {"RainBetweenTheTwoFiles", 1,
+     {{Step::HoldSharingRead, "data\\particle.cfg"}, {Step::WaitUntilThere, "models\\particle.txd.duzuruz-aside"},
       {Step::WaitUntilGone, "models\\particle.txd.duzuruz-new"}}},
-    {"RainBetweenTheSecondLinkAndItsReplacement",
-     1,
-     {{Step::HoldSharingReadAndDelete, "data\\particle.cfg"},
-      {Step::WaitUntilThere, "data\\particle.cfg.duzuruz-aside"}}},
-    {"RainWhileTheOldFilesGo",
-     1,
-     {{Step::HoldSharingReadAndDelete, "data\\particle.cfg"},
-      {Step::WaitUntilThere, "data\\particle.cfg.duzuruz-aside"},
-      {Step::HoldSharingRead, "models\\particle.txd.duzuruz-aside"},
-      {Step::Release, "data\\particle.cfg"},
+    {"RainBetweenTheSecondLinkAndItsReplacement", 1,
+     {{Step::HoldSharingReadAndDelete, "data\\particle.cfg"}, {Step::WaitUntilThere, "data\\particle.cfg.duzuruz-aside"}}},
+    {"RainWhileTheOldFilesGo", 1,
+     {{Step::HoldSharingReadAndDelete, "data\\particle.cfg"}, {Step::WaitUntilThere, "data\\particle.cfg.duzuruz-aside"},
+      {Step::HoldSharingRead, "models\\particle.txd.duzuruz-aside"}, {Step::Release, "data\\particle.cfg"},
       {Step::WaitUntilGone, "data\\particle.cfg.duzuruz-new"}}},
 };
+// clang-format on
 
 class BoundaryTest : public InterruptionTest, public testing::WithParamInterface<BoundaryCase> {
   protected:

@@ -1,36 +1,30 @@
 // The shell copy and the texts of its failures.
 
-#include "../platform/handles.h"
-#include "../platform/text.h"
-#include "../switching/error_text.h"
-#include "../switching/messages.h"
-#include "../switching/shell_copy.h"
-#include "support/modal_watchdog.h"
-#include "support/recording_reporter.h"
+#include "platform/handles.h"
+#include "platform/text.h"
+#include "switching/error_text.h"
+#include "switching/messages.h"
+#include "switching/shell_copy.h"
+#include "support/switching_fixture.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
-class ShellCopyTest : public testing::Test {
+class ShellCopyTest : public SwitchingFixture {
   protected:
-    void TearDown() override {
-        for (const std::wstring& texts : watchdog_.Seen())
-            ADD_FAILURE() << "an unexpected window was shown: " << Narrow(texts);
-    }
-
     TempFolder folder_;
-    RecordingReporter reporter_;
-    ModalWatchdog watchdog_;
 };
 
 TEST_F(ShellCopyTest, CopiesToTheFileNamedAndSaysNothing) {
     WriteBytes("Duzuruzo5\\Colour\\16\\generic.txd", "sixteen colours");
     CreateDirectoryA("models", nullptr);
-    EXPECT_TRUE(
-        CopyFileWindowsWay("Duzuruzo5\\Colour\\16\\generic.txd", "models\\generic.txd", reporter_));
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    const std::optional<CopyFailure> failure =
+        CopyFileWindowsWay("Duzuruzo5\\Colour\\16\\generic.txd", "models\\generic.txd");
+    EXPECT_FALSE(failure) << "a failure of cause " << static_cast<int>(failure->cause);
     // The destination is the copy's own name, not a folder to copy into.
     EXPECT_EQ(ReadBytes("models\\generic.txd"), "sixteen colours");
     EXPECT_EQ(FilesBelow("models"), std::vector<std::string>{"models\\generic.txd"});
@@ -38,9 +32,11 @@ TEST_F(ShellCopyTest, CopiesToTheFileNamedAndSaysNothing) {
 
 TEST_F(ShellCopyTest, MissingSourceIsReportedWithBothNamesAndARealCode) {
     CreateDirectoryA("models", nullptr);
-    EXPECT_FALSE(CopyFileWindowsWay("Duzuruzo5\\nowhere.txd", "models\\generic.txd", reporter_));
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
+    const std::optional<CopyFailure> failure =
+        CopyFileWindowsWay("Duzuruzo5\\nowhere.txd", "models\\generic.txd");
+    ASSERT_TRUE(failure);
+    const std::string text =
+        Narrow(CopyFailedText("Duzuruzo5\\nowhere.txd", "models\\generic.txd", *failure));
     EXPECT_NE(text.find("\"Duzuruzo5\\nowhere.txd\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"models\\generic.txd\""), std::string::npos) << text;
     EXPECT_NE(text.find("rror"), std::string::npos) << text;

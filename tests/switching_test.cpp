@@ -1,13 +1,14 @@
 // The six options on real files in temporary game folders, with the real shell copy.
 
-#include "../platform/handles.h"
-#include "../platform/text.h"
-#include "../switching/folder_lock.h"
-#include "../switching/option_actions.h"
-#include "support/modal_watchdog.h"
-#include "support/recording_reporter.h"
+#include "platform/handles.h"
+#include "platform/text.h"
+#include "switching/folder_lock.h"
+#include "switching/options.h"
+#include "support/box_checks.h"
+#include "support/option_cases.h"
 #include "support/scanner_process.h"
 #include "support/snapshot.h"
+#include "support/switching_fixture.h"
 #include "support/temp_folder.h"
 #include "support/wait_factor.h"
 
@@ -20,48 +21,15 @@
 
 namespace {
 
-using Action = void (*)(Reporter&);
-using Copies = std::vector<std::pair<std::string, std::string>>;
-
-struct OptionCase {
-    const char* name;
-    Action action;
-    Copies copies; // game file -> tree file it must end up as, in the option's order
-};
-
-void PrintTo(const OptionCase& option, std::ostream* out) {
-    *out << option.name;
-}
-
-const OptionCase kOptions[] = {
-    {"ColourDefault",
-     ColourDefault,
-     {{"models\\generic.txd", "Duzuruzo5\\Colour\\Default\\generic.txd"}}},
-    {"Colour16", Colour16, {{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}}},
-    // The pedestrians' default comes from "Normal".
-    {"PedsDefault", PedsDefault, {{"data\\pedgrp.dat", "Duzuruzo5\\Peds\\Normal\\pedgrp.dat"}}},
-    {"PedsPimps", PedsPimps, {{"data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"}}},
-    {"RainKeep",
-     RainKeep,
-     {{"models\\particle.txd", "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd"},
-      {"data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"}}},
-    {"RainRemove",
-     RainRemove,
-     {{"models\\particle.txd", "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd"},
-      {"data\\particle.cfg", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}}},
-};
-
 template <typename Case> std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
-// Fails the test for any window the code opened (the reporter stands in for message boxes, so a
-// window here is the shell's own).
-class SwitchingTest : public testing::Test {
+// In a game folder of its own; nothing may be left beside the game files.
+class SwitchingTest : public SwitchingFixture {
   protected:
     void TearDown() override {
-        for (const std::wstring& texts : watchdog_.Seen())
-            ADD_FAILURE() << "an unexpected window was shown: " << Narrow(texts);
+        SwitchingFixture::TearDown();
         EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
     }
 
@@ -80,21 +48,19 @@ class SwitchingTest : public testing::Test {
     }
 
     GameFolder game_;
-    RecordingReporter reporter_;
-    ModalWatchdog watchdog_;
 };
 
 class OptionTest : public SwitchingTest, public testing::WithParamInterface<OptionCase> {};
 
 TEST_P(OptionTest, ReplacesItsFilesAndNothingElse) {
-    GetParam().action(reporter_);
+    Choose(*GetParam().option, reporter_);
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
     ExpectGameFiles(GetParam().copies);
 }
 
 TEST_P(OptionTest, ChosenTwiceLeavesWhatOnceLeaves) {
-    GetParam().action(reporter_);
-    GetParam().action(reporter_);
+    Choose(*GetParam().option, reporter_);
+    Choose(*GetParam().option, reporter_);
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
     ExpectGameFiles(GetParam().copies);
 }
@@ -102,7 +68,7 @@ TEST_P(OptionTest, ChosenTwiceLeavesWhatOnceLeaves) {
 TEST_P(OptionTest, RepairsAMissingGameFile) {
     for (const auto& [target, source] : GetParam().copies)
         ASSERT_TRUE(DeleteFileA(target.c_str()));
-    GetParam().action(reporter_);
+    Choose(*GetParam().option, reporter_);
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
     ExpectGameFiles(GetParam().copies);
 }
@@ -111,20 +77,18 @@ TEST_P(OptionTest, MissingSourceChangesNothing) {
     // The last source of the option is missing: even the files before it stay as they were.
     const std::string missing = GetParam().copies.rbegin()->second;
     ASSERT_TRUE(DeleteFileA(missing.c_str()));
-    GetParam().action(reporter_);
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
+    Choose(*GetParam().option, reporter_);
+    const std::string text =
+        ExpectOneNothingChangedBox(reporter_.shown, missing, {"is missing", "game's folder"});
     EXPECT_NE(text.find("\"" + missing + "\" is missing"), std::string::npos) << text;
-    EXPECT_NE(text.find("game's folder"), std::string::npos) << text;
     ExpectGameFiles({});
 }
 
 TEST_P(OptionTest, StartedOutsideTheGameFolderChangesNothing) {
     const TempFolder elsewhere;
-    GetParam().action(reporter_);
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
-    EXPECT_NE(text.find(GetParam().copies.begin()->second), std::string::npos) << text;
+    Choose(*GetParam().option, reporter_);
+    const std::string text =
+        ExpectOneNothingChangedBox(reporter_.shown, GetParam().copies.begin()->second);
     EXPECT_NE(text.find(elsewhere.Path()), std::string::npos) << "names the folder it looked in";
     EXPECT_EQ(FilesBelow("."), std::vector<std::string>{}) << "nothing may be created";
 }
@@ -139,21 +103,20 @@ TEST_P(OptionTest, InTheModsFolderAloneSaysSoAndMakesNothing) {
         ASSERT_TRUE(RemoveDirectoryA(game));
     }
     const auto before = Snapshot();
-    GetParam().action(reporter_);
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
+    Choose(*GetParam().option, reporter_);
     const std::string folder =
         GetParam().copies.begin()->first.substr(0, 4) == "data" ? "data" : "models";
-    EXPECT_NE(text.find("not the game's folder"), std::string::npos) << text;
+    const std::string text =
+        ExpectOneNothingChangedBox(reporter_.shown, folder, {"not the game's folder"});
     EXPECT_NE(text.find(game_.Path()), std::string::npos) << "names the folder: " << text;
     EXPECT_NE(text.find("no \"" + folder + "\" folder"), std::string::npos) << text;
-    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
     EXPECT_EQ(text.find("Error"), std::string::npos) << "no error code to puzzle over: " << text;
     EXPECT_EQ(Snapshot(), before);
     EXPECT_FALSE(FileExists("models") || FileExists("data")) << "no game folder is made";
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOptions, OptionTest, testing::ValuesIn(kOptions), CaseName<OptionCase>);
+INSTANTIATE_TEST_SUITE_P(AllOptions, OptionTest, testing::ValuesIn(kOptionCases),
+                         CaseName<OptionCase>);
 
 // On a player's machine an antivirus, the search indexer or a cloud-sync client holds each file
 // that is written or renamed open for a moment, sharing reading only, or reading and deleting.
@@ -179,8 +142,8 @@ class ScannerTest : public SwitchingTest, public testing::WithParamInterface<Sca
 TEST_P(ScannerTest, EveryOptionSwitchesWithNoBoxAndLeavesNothing) {
     Scanner scanner(GetParam().sharing, 300);
     for (const size_t index : {1, 0, 0, 3, 2, 5, 4}) {
-        const OptionCase& option = kOptions[index];
-        option.action(reporter_);
+        const OptionCase& option = kOptionCases[index];
+        Choose(*option.option, reporter_);
         EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << "after " << option.name;
         reporter_.shown.clear();
         for (const auto& [target, source] : option.copies)
@@ -199,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Scanner, ScannerTest, testing::ValuesIn(kScanners), Cas
 // why, and names the file.
 struct BlockedCase {
     const char* name;
-    Action action;
+    const Option* option;
     const char* blocked;
     bool readOnly; // marked read-only; otherwise held open by another program
     const char* expected;
@@ -210,11 +173,11 @@ void PrintTo(const BlockedCase& blocked, std::ostream* out) {
 }
 
 const BlockedCase kBlocked[] = {
-    {"ReadOnlyColour", Colour16, "models\\generic.txd", true, "read-only"},
-    {"ReadOnlySecondRainFile", RainRemove, "data\\particle.cfg", true, "read-only"},
-    {"OpenFirstRainFile", RainRemove, "models\\particle.txd", false, "Close the game"},
-    {"OpenSecondRainFile", RainKeep, "data\\particle.cfg", false, "Close the game"},
-    {"OpenPedestrians", PedsPimps, "data\\pedgrp.dat", false, "Close the game"},
+    {"ReadOnlyColour", &kColour16, "models\\generic.txd", true, "read-only"},
+    {"ReadOnlySecondRainFile", &kRainRemove, "data\\particle.cfg", true, "read-only"},
+    {"OpenFirstRainFile", &kRainRemove, "models\\particle.txd", false, "Close the game"},
+    {"OpenSecondRainFile", &kRainKeep, "data\\particle.cfg", false, "Close the game"},
+    {"OpenPedestrians", &kPedsPimps, "data\\pedgrp.dat", false, "Close the game"},
 };
 
 class BlockedTest : public SwitchingTest, public testing::WithParamInterface<BlockedCase> {};
@@ -232,18 +195,14 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
     }
 
     const ULONGLONG started = GetTickCount64();
-    blocked.action(reporter_);
+    Choose(*blocked.option, reporter_);
     const ULONGLONG took = GetTickCount64() - started;
 
     held.Reset();
     // A hold that lasts is waited out for two seconds, as a scanner's would be, and no longer.
     EXPECT_LT(took, Scaled(5000)) << "the box came after " << took << " ms";
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
-    EXPECT_NE(text.find(std::string("\"") + blocked.blocked + "\""), std::string::npos) << text;
-    EXPECT_NE(text.find(blocked.expected), std::string::npos) << text;
-    EXPECT_NE(text.find(blocked.readOnly ? "Error 5:" : "Error 32:"), std::string::npos) << text;
-    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
+    ExpectOneNothingChangedBox(reporter_.shown, blocked.blocked,
+                               {blocked.expected, blocked.readOnly ? "Error 5:" : "Error 32:"});
     if (blocked.readOnly) {
         EXPECT_TRUE(GetFileAttributesA(blocked.blocked) & FILE_ATTRIBUTE_READONLY);
         SetFileAttributesA(blocked.blocked, FILE_ATTRIBUTE_NORMAL);
@@ -253,64 +212,51 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Blocked, BlockedTest, testing::ValuesIn(kBlocked), CaseName<BlockedCase>);
 
-TEST_F(SwitchingTest, FailedCopyLeavesTheGameFileAndNamesTheCause) {
-    // The tree file exists, but another program holds it open and shares it with no one, so its
-    // copy fails before any game file is touched. The shell calls that a cancel; nobody cancelled.
-    const char* source = "Duzuruzo5\\Colour\\16\\generic.txd";
-    KernelHandle held(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(held);
-    Colour16(reporter_);
-    held.Reset();
-
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
-    EXPECT_NE(text.find("Could not copy \"Duzuruzo5\\Colour\\16\\generic.txd\" to "
-                        "\"models\\generic.txd\""),
-              std::string::npos)
-        << text;
-    EXPECT_EQ(text.find("Error 0:"), std::string::npos) << "a failure is never reported as 0";
-    EXPECT_NE(text.find("is open in another program"), std::string::npos) << text;
-    EXPECT_EQ(text.find("ancel"), std::string::npos) << "nobody cancelled: " << text;
-    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
-    ExpectGameFiles({});
-}
-
-// A group ends in one of its options or as it was: whichever of its copies fails, no game file of
-// the group changes.
-struct FailedRainCopyCase {
+// A copy that fails leaves every game file of its group as it was, and the box names the cause:
+// here another program holds the tree file open and shares it with no one, so the copy fails
+// before any game file is touched. The shell calls that a cancel; nobody cancelled. In the rain
+// group, whichever of the two copies fails, neither rain file changes.
+struct FailedCopyCase {
     const char* name;
+    const Option* option;
     const char* held; // the tree file another program holds open
     const char* target;
 };
 
-void PrintTo(const FailedRainCopyCase& failed, std::ostream* out) {
+void PrintTo(const FailedCopyCase& failed, std::ostream* out) {
     *out << failed.name;
 }
 
-const FailedRainCopyCase kFailedRainCopies[] = {
-    {"First", "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "models\\particle.txd"},
-    {"Second", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg", "data\\particle.cfg"},
+const FailedCopyCase kFailedCopies[] = {
+    {"Colour", &kColour16, "Duzuruzo5\\Colour\\16\\generic.txd", "models\\generic.txd"},
+    {"FirstRainFile", &kRainRemove, "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd",
+     "models\\particle.txd"},
+    {"SecondRainFile", &kRainRemove, "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg",
+     "data\\particle.cfg"},
 };
 
-class FailedRainCopyTest : public SwitchingTest,
-                           public testing::WithParamInterface<FailedRainCopyCase> {};
+class FailedCopyTest : public SwitchingTest, public testing::WithParamInterface<FailedCopyCase> {};
 
-TEST_P(FailedRainCopyTest, ChangesNeitherRainFile) {
+TEST_P(FailedCopyTest, NamesTheCauseAndChangesNoGameFile) {
     KernelHandle held(
         CreateFileA(GetParam().held, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
-    RainRemove(reporter_);
+    Choose(*GetParam().option, reporter_);
     held.Reset();
 
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
-    EXPECT_NE(text.find(std::string("\"") + GetParam().target + "\""), std::string::npos) << text;
-    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
+    const std::string text = ExpectOneNothingChangedBox(reporter_.shown, GetParam().target,
+                                                        {"is open in another program"});
+    EXPECT_NE(text.find(std::string("Could not copy \"") + GetParam().held + "\" to \"" +
+                        GetParam().target + "\""),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Error 0:"), std::string::npos) << "a failure is never reported as 0";
+    EXPECT_EQ(text.find("ancel"), std::string::npos) << "nobody cancelled: " << text;
     ExpectGameFiles({});
 }
 
-INSTANTIATE_TEST_SUITE_P(FailedRainCopy, FailedRainCopyTest, testing::ValuesIn(kFailedRainCopies),
-                         CaseName<FailedRainCopyCase>);
+INSTANTIATE_TEST_SUITE_P(FailedCopy, FailedCopyTest, testing::ValuesIn(kFailedCopies),
+                         CaseName<FailedCopyCase>);
 
 // A run cut short (the program killed, a power cut) leaves files beside the game's: new copies,
 // whole or not, and game files kept aside, renamed or as a second name ("link") of the game file.
@@ -381,7 +327,7 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
     std::vector<KernelHandle> held;
     for (const char* source : kRemoveFiles)
         held.emplace_back(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    RainRemove(reporter_);
+    Choose(kRainRemove, reporter_);
     held.clear();
     EXPECT_EQ(reporter_.shown.size(), 1u) << "the first failed copy stops the group";
     for (size_t file = 0; file < 2; ++file) {
@@ -391,7 +337,7 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
     EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
 
     reporter_.shown.clear();
-    RainRemove(reporter_);
+    Choose(kRainRemove, reporter_);
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
     ExpectGameFiles({{kRainTargets[0], kRemoveFiles[0]}, {kRainTargets[1], kRemoveFiles[1]}});
 }
@@ -403,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Leftover, LeftoverTest, testing::ValuesIn(kLeftovers),
 // in the way, and nothing changes.
 struct FolderInTheWayCase {
     const char* name;
-    Action action;
+    const Option* option;
     const char* folder;
 };
 
@@ -412,10 +358,10 @@ void PrintTo(const FolderInTheWayCase& folder, std::ostream* out) {
 }
 
 const FolderInTheWayCase kFoldersInTheWay[] = {
-    {"AtTheNewCopysName", Colour16, "models\\generic.txd.duzuruz-new"},
-    {"AtTheAsidesName", RainRemove, "data\\particle.cfg.duzuruz-aside"},
-    {"AtTheGameFilesName", PedsPimps, "data\\pedgrp.dat"},
-    {"AtTheModFilesName", PedsPimps, "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"},
+    {"AtTheNewCopysName", &kColour16, "models\\generic.txd.duzuruz-new"},
+    {"AtTheAsidesName", &kRainRemove, "data\\particle.cfg.duzuruz-aside"},
+    {"AtTheGameFilesName", &kPedsPimps, "data\\pedgrp.dat"},
+    {"AtTheModFilesName", &kPedsPimps, "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"},
 };
 
 class FolderInTheWayTest : public SwitchingTest,
@@ -428,14 +374,12 @@ TEST_P(FolderInTheWayTest, IsNamedAndNothingChanges) {
     WriteBytes(folder + "\\notes.txt", "the player's own");
     const auto before = Snapshot();
 
-    GetParam().action(reporter_);
+    Choose(*GetParam().option, reporter_);
 
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
+    const std::string text = ExpectOneNothingChangedBox(reporter_.shown, folder);
     EXPECT_NE(text.find("A folder named \"" + folder + "\" is in the way"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("ccess"), std::string::npos) << "no access was denied: " << text;
-    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
     EXPECT_EQ(Snapshot(), before);
     DeleteFileA((folder + "\\notes.txt").c_str());
     RemoveDirectoryA(folder.c_str());
@@ -489,24 +433,21 @@ TEST_P(LongFolderTest, IsRefusedBeforeAnythingChangesOrWorks) {
                                                 : folder.folderPath);
     const auto before = Snapshot();
 
-    option.action(reporter_);
+    Choose(*option.option, reporter_);
 
     if (!folder.refused) {
         EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
         ExpectGameFiles(option.copies);
         return;
     }
-    ASSERT_EQ(reporter_.shown.size(), 1u);
-    const std::string text = Narrow(reporter_.shown[0]);
-    EXPECT_NE(text.find("folder path is too long for this program"), std::string::npos) << text;
-    EXPECT_NE(text.find("Move the game to a folder with a shorter path"), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("Nothing was changed"), std::string::npos) << text;
+    ExpectOneNothingChangedBox(reporter_.shown, "",
+                               {"folder path is too long for this program",
+                                "Move the game to a folder with a shorter path"});
     EXPECT_EQ(Snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(LongFolder, LongFolderTest,
-                         testing::Combine(testing::ValuesIn(kOptions),
+                         testing::Combine(testing::ValuesIn(kOptionCases),
                                           testing::ValuesIn(kLongFolders)),
                          [](const testing::TestParamInfo<LongFolderParam>& param) {
                              return std::string(std::get<0>(param.param).name) + "_" +
@@ -540,8 +481,8 @@ TEST_F(SwitchingTest, NoGameFileIsEverMissing) {
     ASSERT_TRUE(poller);
     for (int round = 0; round < 4; ++round) {
         for (const size_t index : {1, 5, 0, 4}) {
-            kOptions[index].action(reporter_);
-            EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << kOptions[index].name;
+            Choose(*kOptionCases[index].option, reporter_);
+            EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << kOptionCases[index].name;
             reporter_.shown.clear();
         }
     }
@@ -561,8 +502,8 @@ TEST_F(SwitchingTest, AGameFileKeepsItsSpellingAndMarks) {
     ASSERT_TRUE(MoveFileA("models\\respelled", "models\\Generic.TXD"));
     ASSERT_TRUE(
         SetFileAttributesA("data\\pedgrp.dat", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    Colour16(reporter_);
-    PedsPimps(reporter_);
+    Choose(kColour16, reporter_);
+    Choose(kPedsPimps, reporter_);
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
 
     WIN32_FIND_DATAA found;
@@ -594,12 +535,12 @@ DWORD WINAPI HoldAndEnd(void*) {
 TEST_F(SwitchingTest, AHoldLeftByAnEndedHolderIsTakenOver) {
     const KernelHandle holder(CreateThread(nullptr, 0, HoldAndEnd, nullptr, 0, nullptr));
     ASSERT_TRUE(holder);
-    ASSERT_EQ(WaitForSingleObject(holder.Get(), 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(holder.Get(), Scaled(10000)), WAIT_OBJECT_0);
     DWORD held = 1;
     GetExitCodeThread(holder.Get(), &held);
     ASSERT_EQ(held, 0u) << "the thread took the lock";
 
-    Colour16(reporter_);
+    Choose(kColour16, reporter_);
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
     ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}});
 }
@@ -607,15 +548,15 @@ TEST_F(SwitchingTest, AHoldLeftByAnEndedHolderIsTakenOver) {
 // Files unpacked from some archives or copied from a disc are read-only, and the shell copies
 // that mark along. The game's files must not take it on, or the next switch would be refused.
 TEST_F(SwitchingTest, ReadOnlyTreeFilesLeaveNoReadOnlyGameFile) {
-    for (const OptionCase& option : kOptions) {
+    for (const OptionCase& option : kOptionCases) {
         for (const auto& [target, source] : option.copies)
             ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_READONLY));
     }
     // Each group switched to its lighter option, away, and back.
     const size_t order[] = {1, 0, 1, 3, 2, 3, 5, 4, 5};
     for (const size_t index : order) {
-        const OptionCase& option = kOptions[index];
-        option.action(reporter_);
+        const OptionCase& option = kOptionCases[index];
+        Choose(*option.option, reporter_);
         EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << "after " << option.name;
         reporter_.shown.clear();
         for (const auto& [target, source] : option.copies) {

@@ -3,6 +3,7 @@
 // both would have them. The second switch must wait for the first to end and then run: neither
 // shows a message, and the files end as the last click asks.
 
+#include "support/groups.h"
 #include "support/switch_process.h"
 #include "support/temp_folder.h"
 #include "support/wait_factor.h"
@@ -10,38 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
-// A group of the window and its two options: each option's tree file for each game file.
-struct Group {
-    const char* name;
-    const char* options[2];
-    std::vector<const char*> targets;
-    std::vector<const char*> sources[2];
-    std::vector<size_t> sizes[2];
-};
-
-void PrintTo(const Group& group, std::ostream* out) {
-    *out << group.name;
-}
-
-// Files large enough that a switch takes a while, so that the second click lands in the middle of
-// the first switch.
-const Group kGroups[] = {
-    {"Colour",
-     {"ColourDefault", "Colour16"},
-     {"models\\generic.txd"},
-     {{"Duzuruzo5\\Colour\\Default\\generic.txd"}, {"Duzuruzo5\\Colour\\16\\generic.txd"}},
-     {{24 << 20}, {20 << 20}}},
-    {"Rain",
-     {"RainKeep", "RainRemove"},
-     {"models\\particle.txd", "data\\particle.cfg"},
-     {{"Duzuruzo5\\Rain_Litter\\Keep\\particle.txd", "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"},
-      {"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd",
-       "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg"}},
-     {{16 << 20, 64 << 10}, {12 << 20, 48 << 10}}},
+// The files' sizes, for each option and game file of each group: large enough that a switch
+// takes a while, so that the second click lands in the middle of the first switch.
+const std::vector<size_t> kSizes[std::size(kGroups)][2] = {
+    {{24 << 20}, {20 << 20}},
+    {{16 << 20, 64 << 10}, {12 << 20, 48 << 10}},
 };
 
 class TwoCopiesTest : public testing::TestWithParam<Group> {
@@ -49,11 +28,15 @@ class TwoCopiesTest : public testing::TestWithParam<Group> {
     // The game files start as the first option's.
     TwoCopiesTest() {
         const Group& group = GetParam();
+        size_t g = 0;
+        while (std::string(kGroups[g].name) != group.name)
+            ++g;
+        const auto& sizes = kSizes[g];
         char fill = 'a';
         for (int option = 0; option < 2; ++option) {
             for (size_t t = 0; t < group.targets.size(); ++t) {
                 const std::string& bytes = bytes_[group.sources[option][t]] =
-                    std::string(group.sizes[option][t], fill++);
+                    std::string(sizes[option][t], fill++);
                 WriteBytes(group.sources[option][t], bytes);
                 if (option == 0)
                     WriteBytes(group.targets[t], bytes);

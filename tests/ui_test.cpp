@@ -1,9 +1,9 @@
 // The real program under Wine, driven through its window as a person would use it.
 
-#include "../platform/handles.h"
-#include "../platform/text.h"
-#include "../platform/window_reading.h"
-#include "../window/control_ids.h"
+#include "platform/handles.h"
+#include "platform/text.h"
+#include "platform/window_reading.h"
+#include "window/control_ids.h"
 #include "support/child_process.h"
 #include "support/layout_checks.h"
 #include "support/program_driver.h"
@@ -342,25 +342,14 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
     RunningProgram program(game_.Path());
     ClickControl(program.Control(IDC_PEDS_PIMPS));
 
-    const HWND dialog = program.WaitForDialog(kUnscaledPatience);
-    ASSERT_NE(dialog, nullptr) << "a message box";
-    EXPECT_EQ(WindowText(dialog), L"duzuruz o5");
-    const std::wstring text = MessageBoxText(dialog);
-    EXPECT_NE(text.find(L"\"Duzuruzo5\\Peds\\Pimps\\pedgrp.dat\" is missing"), std::wstring::npos)
-        << Narrow(text);
-    EXPECT_NE(GetDlgItem(dialog, IDOK), nullptr) << "an OK button";
-    EXPECT_EQ(GetDlgItem(dialog, IDCANCEL), nullptr) << "only an OK button";
+    const HWND box = program.ExpectBox({L"\"Duzuruzo5\\Peds\\Pimps\\pedgrp.dat\" is missing"});
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(ReadBytes("data\\pedgrp.dat"), GameFolder::OriginalBytes("data\\pedgrp.dat"));
-
-    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kUnscaledPatience));
-    program.WaitIdle();
+    program.CloseBox(box);
     EXPECT_EQ(program.FocusedWindow(), program.Control(IDC_PEDS_PIMPS))
         << "the focus goes back to the button that was clicked";
-    ClickControl(program.Control(IDC_COLOUR16));
-    program.WaitIdle();
-    EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
-        << "the window keeps working after the message";
+    program.ExpectClickSwitches(IDC_COLOUR16, "models\\generic.txd",
+                                GameFolder::OriginalBytes("Duzuruzo5\\Colour\\16\\generic.txd"));
 }
 
 // On Windows the shell's own dialogs run a message loop on the program's thread in the middle of a

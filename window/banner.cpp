@@ -1,8 +1,7 @@
 #include "banner.h"
 
-#include "../resources/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "dpi.h"
-#include "imaging_ids.h"
 #include "layout.h"
 
 #include <wincodec.h>
@@ -29,8 +28,8 @@ GdiObject<HBITMAP> Decode(const Resource& jpeg, int width, int height) {
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IWICBitmapScaler> scaler;
     ComPtr<IWICFormatConverter> converter;
-    if (FAILED(CoCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                kImagingFactoryInterface, factory.PutVoid())) ||
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, factory.PutVoid())) ||
         FAILED(factory->CreateStream(stream.Put())) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(jpeg.data), jpeg.size)) ||
         FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr,
@@ -50,8 +49,8 @@ GdiObject<HBITMAP> Decode(const Resource& jpeg, int width, int height) {
         source = scaler.Get();
     }
     if (FAILED(factory->CreateFormatConverter(converter.Put())) ||
-        FAILED(converter->Initialize(source, kPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr,
-                                     0.0, WICBitmapPaletteTypeCustom)))
+        FAILED(converter->Initialize(source, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                     nullptr, 0.0, WICBitmapPaletteTypeCustom)))
         return {};
 
     BITMAPINFO info{};

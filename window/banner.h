@@ -2,7 +2,7 @@
 // The banner picture, kept in the program as the JPEG it was made as and decoded by the
 // platform's imaging component at the size the window's DPI asks for.
 
-#include "../platform/handles.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 

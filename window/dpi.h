@@ -4,7 +4,7 @@
 // are reached through ../platform/late_bound.h, since the oldest Windows the program runs on lacks
 // them.
 
-#include "../platform/late_bound.h"
+#include "platform/late_bound.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "layout.h"
 
-#include "../switching/option_actions.h"
+#include "app_identity.h"
 #include "dpi.h"
 
 namespace {
@@ -8,27 +8,27 @@ namespace {
 using enum ControlKind;
 using enum LabelLook;
 
-// Buttons come first and in keyboard order: the dialog manager's Tab order is creation order.
-// The frames follow them, so a frame never paints over its buttons. Rectangles are in twips; a
-// button's is given inside its frame, everything else's in the client area. A click on a button
-// runs the option named after it (../switching/option_actions.h).
+// The banner comes first, then the buttons in keyboard order: the dialog manager's Tab order is
+// creation order. The frames follow the buttons, so a frame never paints over its buttons.
+// Rectangles are in twips; a button's is given inside its frame, everything else's in the client
+// area. A click on a button chooses the option named after it (../switching/options.h).
 // clang-format off
 constexpr ControlSpec kControls[] = {
-//   id                  kind     text                            in frame          {left,  top, wide, high}  click runs, look
+//   id                  kind     text                            in frame          {left,  top, wide, high}  click chooses, look
     {IDC_BANNER,         Picture, L"",                            0,                { 360,    0, 4980, 1005}},
-    {IDC_COLOUR16,       Button,  L"16 Colours (FPS+)",           IDC_COLOUR_FRAME, { 240,  840, 2175,  375}, Colour16},
-    {IDC_COLOUR_DEFAULT, Button,  L"Default",                     IDC_COLOUR_FRAME, { 240,  360, 2175,  375}, ColourDefault},
-    {IDC_RAIN_REMOVE,    Button,  L"Remove (FPS+)",               IDC_RAIN_FRAME,   { 240,  840, 2175,  375}, RainRemove},
-    {IDC_RAIN_KEEP,      Button,  L"Keep",                        IDC_RAIN_FRAME,   { 240,  360, 2175,  375}, RainKeep},
-    {IDC_PEDS_PIMPS,     Button,  L"Pimps and Hookers (FPS+)",    IDC_PEDS_FRAME,   { 240,  840, 2175,  375}, PedsPimps},
-    {IDC_PEDS_DEFAULT,   Button,  L"Default",                     IDC_PEDS_FRAME,   { 240,  360, 2175,  375}, PedsDefault},
+    {IDC_COLOUR16,       Button,  L"16 Colours (FPS+)",           IDC_COLOUR_FRAME, { 240,  840, 2175,  375}, &kColour16},
+    {IDC_COLOUR_DEFAULT, Button,  L"Default",                     IDC_COLOUR_FRAME, { 240,  360, 2175,  375}, &kColourDefault},
+    {IDC_RAIN_REMOVE,    Button,  L"Remove (FPS+)",               IDC_RAIN_FRAME,   { 240,  840, 2175,  375}, &kRainRemove},
+    {IDC_RAIN_KEEP,      Button,  L"Keep",                        IDC_RAIN_FRAME,   { 240,  360, 2175,  375}, &kRainKeep},
+    {IDC_PEDS_PIMPS,     Button,  L"Pimps and Hookers (FPS+)",    IDC_PEDS_FRAME,   { 240,  840, 2175,  375}, &kPedsPimps},
+    {IDC_PEDS_DEFAULT,   Button,  L"Default",                     IDC_PEDS_FRAME,   { 240,  360, 2175,  375}, &kPedsDefault},
     {IDC_PEDS_FRAME,     Frame,   L"Pedestrians",                 0,                { 120, 2760, 2535, 1335}},
     {IDC_RAIN_FRAME,     Frame,   L"Rain, Leaves, Papers, etc",   0,                { 120, 1200, 2535, 1335}},
     {IDC_COLOUR_FRAME,   Frame,   L"Texture Colour Depth",        0,                {3120, 1200, 2535, 1335}},
-    {IDC_TITLE_LABEL,    Label,   L"Duzuruz o5",                  0,                {4800, 3120,  855,  255}, nullptr, BorderColour},
+    {IDC_TITLE_LABEL,    Label,   kMainWindowCaption,             0,                {4800, 3120,  855,  255}, nullptr, OnActiveBorderColour},
     {IDC_CHANNEL_LABEL,  Label,   L"#duzuruz on irc.example.org", 0,                {3360, 3840, 2295,  255}},
-    {IDC_EMAIL_LABEL,    Label,   L"<ana@example.org>",           0,                {3960, 3600, 1695,  255}, nullptr, BorderColourBlueText},
-    {IDC_AUTHOR_LABEL,   Label,   L"by Ana Vero",                 0,                {4320, 3360, 1335,  255}, nullptr, BorderColour},
+    {IDC_EMAIL_LABEL,    Label,   L"<ana@example.org>",           0,                {3960, 3600, 1695,  255}, nullptr, BlueOnActiveBorderColour},
+    {IDC_AUTHOR_LABEL,   Label,   L"by Ana Vero",                 0,                {4320, 3360, 1335,  255}, nullptr, OnActiveBorderColour},
 };
 // clang-format on
 

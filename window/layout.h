@@ -1,7 +1,7 @@
 #pragma once
 // The main window's controls as data: what each is, where it sits in twips, and what it does.
 
-#include "../switching/reporter.h"
+#include "switching/options.h"
 #include "control_ids.h"
 
 #include <windows.h>
@@ -9,8 +9,8 @@
 enum class ControlKind { Frame, Button, Label, Picture };
 
 // How a label is painted: in the system's colours, like every other control, or on the colour of
-// the active window's border, in the system's text colour or in pure blue.
-enum class LabelLook { SystemColours, BorderColour, BorderColourBlueText };
+// the active window's border (COLOR_ACTIVEBORDER), in the system's text colour or in pure blue.
+enum class LabelLook { SystemColours, OnActiveBorderColour, BlueOnActiveBorderColour };
 
 struct TwipRect {
     int left;
@@ -25,7 +25,7 @@ struct ControlSpec {
     const wchar_t* text;
     int frame; // the frame a button sits in (its rectangle is relative to it), or 0
     TwipRect rect;
-    void (*action)(Reporter&) = nullptr; // what a click on the button does
+    const Option* option = nullptr; // what a click on the button chooses
     LabelLook look = LabelLook::SystemColours;
 };
 

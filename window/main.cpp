@@ -1,8 +1,8 @@
 // Start-up: the program reads nothing (no command line, settings or registry) and works on the
 // files of the folder it is started in.
 
-#include "../platform/handles.h"
-#include "../platform/late_bound.h"
+#include "platform/handles.h"
+#include "platform/late_bound.h"
 #include "fatal_error.h"
 #include "main_window.h"
 

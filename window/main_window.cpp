@@ -1,8 +1,8 @@
 #include "main_window.h"
 
-#include "../platform/handles.h"
-#include "../platform/late_bound.h"
-#include "../resources/resource_ids.h"
+#include "platform/handles.h"
+#include "platform/late_bound.h"
+#include "resources/resource_ids.h"
 #include "app_identity.h"
 #include "banner.h"
 #include "dpi.h"
@@ -78,6 +78,7 @@ void OnCreate(MainWindowState& state) {
     const UINT dpi = WindowDpi(state.hwnd);
     ApplyDpi(state, dpi);
     PlaceCentred(state.hwnd, dpi);
+    // The button that has the focus when the window opens.
     state.focus = GetDlgItem(state.hwnd, IDC_COLOUR16);
 }
 
@@ -102,13 +103,13 @@ void DropQueuedInput() {
 void OnCommand(MainWindowState& state, int id, int notification) {
     // Enter and Escape arrive as IDOK and IDCANCEL; the window has no default or cancel button.
     const ControlSpec* control = FindControl(id);
-    if (notification != BN_CLICKED || !control || !control->action || state.switching)
+    if (notification != BN_CLICKED || !control || !control->option || state.switching)
         return;
     const HWND clicked = GetDlgItem(state.hwnd, id);
     state.switching = true;
     EnableWindow(state.hwnd, FALSE);
     HeldReports reports;
-    control->action(reports);
+    Choose(*control->option, reports);
     DropQueuedInput();
     EnableWindow(state.hwnd, TRUE);
     // Disabling the window took the focus from the button.
@@ -135,7 +136,7 @@ LRESULT OnColourStatic(const MainWindowState& state, HDC dc, HWND child) {
         return DefWindowProcW(state.hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                               reinterpret_cast<LPARAM>(child));
     SetBkColor(dc, GetSysColor(COLOR_ACTIVEBORDER));
-    SetTextColor(dc, control->look == LabelLook::BorderColourBlueText
+    SetTextColor(dc, control->look == LabelLook::BlueOnActiveBorderColour
                          ? kBlue
                          : GetSysColor(COLOR_WINDOWTEXT));
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_ACTIVEBORDER));
@@ -234,8 +235,8 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand) {
                         CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, &state);
     if (!hwnd)
         return nullptr;
+    // Shown, the window is activated, and its activation gives the focus to "16 Colours (FPS+)".
     ShowWindow(hwnd, showCommand);
     UpdateWindow(hwnd);
-    SetFocus(GetDlgItem(hwnd, IDC_COLOUR16));
     return hwnd;
 }

@@ -4,7 +4,7 @@
 // go and read what it prints. Every wait is within the tests' patience, stretched by the wait
 // factor.
 
-#include "../../platform/handles.h"
+#include "platform/handles.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // GoogleTest's thread start-up signal is written with std::mutex, which the toolchain's Win32
 // thread model lacks; GoogleTest lets a port supply the class instead. This one is a Win32 event.
 
-#include "../../platform/handles.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 

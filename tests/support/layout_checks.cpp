@@ -1,7 +1,7 @@
 #include "layout_checks.h"
 
-#include "../../platform/window_reading.h"
-#include "../../window/control_ids.h"
+#include "platform/window_reading.h"
+#include "window/control_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@ struct Placement {
 };
 
 // Where every control belongs, in twips of the client area (buttons: frame + their own offset).
+// A golden copy of the window's control table (window/layout.cpp), written out again on purpose:
+// the layout is checked against what the design says, not against the program's own table.
 const Placement kPlacements[] = {
     {IDC_PEDS_FRAME, L"Button", L"Pedestrians", {120, 2760, 120 + 2535, 2760 + 1335}},
     {IDC_PEDS_DEFAULT, L"Button", L"Default", {360, 3120, 360 + 2175, 3120 + 375}},

@@ -1,6 +1,6 @@
 #include "modal_watchdog.h"
 
-#include "../../platform/window_reading.h"
+#include "platform/window_reading.h"
 #include "wait_factor.h"
 
 ModalWatchdog::ModalWatchdog(DWORD processId)

@@ -3,7 +3,7 @@
 // test under Wine must fail with the window's text, not hang until someone clicks it away: each
 // window seen is recorded and then closed.
 
-#include "../../platform/handles.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 

@@ -1,8 +1,9 @@
 #include "program_driver.h"
 
-#include "../../platform/text.h"
-#include "../../platform/window_reading.h"
-#include "../../window/app_identity.h"
+#include "platform/text.h"
+#include "platform/window_reading.h"
+#include "window/app_identity.h"
+#include "temp_folder.h"
 #include "wait_factor.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,35 @@ void RunningProgram::ExpectNoDialog() const {
         ADD_FAILURE() << "unexpected dialog: " << Narrow(WindowTexts(dialog));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     }
+}
+
+HWND RunningProgram::ExpectBox(std::initializer_list<const wchar_t*> phrases) const {
+    const HWND box = WaitForDialog(kUnscaledPatience);
+    if (!box) {
+        ADD_FAILURE() << "no message box came";
+        return nullptr;
+    }
+    EXPECT_EQ(WindowText(box), kAppTitle);
+    EXPECT_NE(GetDlgItem(box, IDOK), nullptr) << "an OK button";
+    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr) << "only an OK button";
+    const std::wstring text = MessageBoxText(box);
+    for (const wchar_t* phrase : phrases)
+        EXPECT_NE(text.find(phrase), std::wstring::npos) << Narrow(text);
+    return box;
+}
+
+void RunningProgram::CloseBox(HWND box) const {
+    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kUnscaledPatience)) << "OK closes it";
+    WaitIdle();
+}
+
+void RunningProgram::ExpectClickSwitches(int buttonId, const std::string& gameFile,
+                                         const std::string& expected) const {
+    ClickControl(Control(buttonId));
+    EXPECT_TRUE(WaitUntil([&] { return ReadBytes(gameFile) == expected; }, kUnscaledPatience))
+        << "the window keeps working: " << gameFile << " is not switched";
+    ExpectNoDialog();
 }
 
 void PressKey(WORD key, Modifier modifier) {

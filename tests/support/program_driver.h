@@ -5,11 +5,12 @@
 // Every wait has a timeout. Timeouts are given unscaled, as an ordinary machine needs them; each
 // wait stretches its own by the wait factor (support/wait_factor.h).
 
-#include "../../platform/handles.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ class RunningProgram {
     // Fails the test with the text of a dialog the test did not expect, and closes it. Once the
     // program is idle, any box it was to show is up.
     void ExpectNoDialog() const;
+
+    // Waits for the program's box and checks it as the program shows its boxes: captioned with
+    // the program's title, with an OK button alone, and saying each of the phrases. Returns it,
+    // still up, or null (a failure) if none came.
+    HWND ExpectBox(std::initializer_list<const wchar_t*> phrases) const;
+    // Closes the box with OK and waits until the program is idle again.
+    void CloseBox(HWND box) const;
+    // Clicks the button and checks that it switches: the game file comes to hold the expected
+    // bytes, and no box comes.
+    void ExpectClickSwitches(int buttonId, const std::string& gameFile,
+                             const std::string& expected) const;
 
   private:
     KernelHandle process_;

@@ -5,8 +5,8 @@
 // switching/shell_operation.cpp: the copy, then a loop like a dialog's until the event named by
 // DUZURUZ_PUMP_UNTIL is set (the test's clicks are done), or for two seconds without one.
 
-#include "../../platform/handles.h"
-#include "../../switching/shell_operation.h"
+#include "platform/handles.h"
+#include "switching/shell_operation.h"
 #include "wait_factor.h"
 
 namespace {

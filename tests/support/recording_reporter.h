@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../switching/reporter.h"
+#include "switching/reporter.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 // "ready" once it watches, and ends once a line arrives on its input (or the input ends) and its
 // holds are over, printing "held N", N being how many files it held.
 
-#include "../../platform/handles.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 

@@ -6,15 +6,15 @@
 // one need not wait for the last to go (Wine takes two seconds to take a box off a screen that
 // has no window manager). It ends once every box is closed.
 
-#include "../../platform/text.h"
-#include "../../switching/error_text.h"
-#include "../../switching/messages.h"
-#include "../../window/message_box.h"
+#include "platform/text.h"
+#include "switching/error_text.h"
+#include "switching/messages.h"
+#include "window/message_box.h"
 
 #include <string>
 #include <vector>
 
-#include "../../platform/handles.h"
+#include "platform/handles.h"
 
 namespace {
 

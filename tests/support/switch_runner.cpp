@@ -5,13 +5,12 @@
 // it switches. Then it prints what it would have shown the player, a message to a line, and
 // "took <microseconds>". Usage: switch_runner OPTION; the exit code is the number of messages.
 
-#include "../../platform/clock.h"
-#include "../../switching/option_actions.h"
+#include "platform/clock.h"
+#include "switching/options.h"
 
 #include <windows.h>
 
 #include <cstdio>
-#include <cwchar>
 
 namespace {
 
@@ -24,24 +23,10 @@ class PrintingReporter final : public Reporter {
     int shown = 0;
 };
 
-struct Option {
-    const wchar_t* name;
-    void (*action)(Reporter&);
-};
-
-constexpr Option kOptions[] = {
-    {L"ColourDefault", ColourDefault}, {L"Colour16", Colour16}, {L"PedsDefault", PedsDefault},
-    {L"PedsPimps", PedsPimps},         {L"RainKeep", RainKeep}, {L"RainRemove", RainRemove},
-};
-
 } // namespace
 
-int wmain(int argc, wchar_t** argv) {
-    const Option* chosen = nullptr;
-    for (const Option& option : kOptions) {
-        if (argc == 2 && std::wcscmp(argv[1], option.name) == 0)
-            chosen = &option;
-    }
+int main(int argc, char** argv) {
+    const Option* chosen = argc == 2 ? FindOption(argv[1]) : nullptr;
     if (!chosen)
         return 100;
 
@@ -53,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
 
     PrintingReporter reporter;
     const double start = Now();
-    chosen->action(reporter);
+    Choose(*chosen, reporter);
     std::fwprintf(stdout, L"took %lld\n", static_cast<long long>((Now() - start) * 1e6));
     std::fflush(stdout);
     return reporter.shown;

@@ -1,6 +1,6 @@
 #include "temp_folder.h"
 
-#include "../../platform/handles.h"
+#include "platform/handles.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,0 +1,22 @@
+#include "box_checks.h"
+
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+std::string ExpectOneNothingChangedBox(const std::vector<std::wstring>& shown,
+                                       const std::string& named,
+                                       std::initializer_list<const char*> phrases) {
+    EXPECT_EQ(shown.size(), 1u) << "boxes shown";
+    if (shown.size() != 1)
+        return {};
+    const std::string text = Narrow(shown[0]);
+    if (!named.empty()) {
+        EXPECT_NE(text.find("\"" + named + "\""), std::string::npos)
+            << "names " << named << ": " << text;
+    }
+    for (const char* phrase : phrases)
+        EXPECT_NE(text.find(phrase), std::string::npos) << "says \"" << phrase << "\": " << text;
+    EXPECT_NE(text.find("Nothing was changed."), std::string::npos) << text;
+    return text;
+}
