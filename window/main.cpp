@@ -8,8 +8,6 @@
 
 #include <windows.h>
 
-#include <new>
-
 namespace {
 
 int Run(HINSTANCE instance, int showCommand) {
@@ -37,9 +35,5 @@ int Run(HINSTANCE instance, int showCommand) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     LoadDllsFromSystemFolderOnly();
     InstallCrashReport();
-    try {
-        return Run(instance, showCommand);
-    } catch (const std::bad_alloc&) {
-        ReportFatal(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    return Run(instance, showCommand);
 }

@@ -6,12 +6,10 @@
 #include "app_identity.h"
 #include "banner.h"
 #include "dpi.h"
-#include "fatal_error.h"
 #include "layout.h"
 #include "message_box.h"
 
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -189,24 +187,20 @@ LRESULT HandleMessage(MainWindowState& state, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(state.hwnd, message, wParam, lParam);
 }
 
+// Nothing here throws: running out of memory ends the program with the last-resort report
+// (window/out_of_memory.cpp), as does any failure the C++ library would throw for (see
+// window/gnu_runtime.cpp).
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    // No exception may cross the system's frames; one that gets here is the last-resort error.
-    try {
-        if (message == WM_NCCREATE)
-            Attach(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
-        MainWindowState* state = StateOf(hwnd);
-        // Only WM_GETMINMAXINFO comes before WM_NCCREATE, and the default is all it needs.
-        if (!state)
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        const LRESULT result = HandleMessage(*state, message, wParam, lParam);
-        if (message == WM_NCDESTROY)
-            Detach(hwnd);
-        return result;
-    } catch (const std::bad_alloc&) {
-        ReportFatal(ERROR_NOT_ENOUGH_MEMORY);
-    } catch (...) {
-        ReportFatal(ERROR_INTERNAL_ERROR);
-    }
+    if (message == WM_NCCREATE)
+        Attach(hwnd, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+    MainWindowState* state = StateOf(hwnd);
+    // Only WM_GETMINMAXINFO comes before WM_NCCREATE, and the default is all it needs.
+    if (!state)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    const LRESULT result = HandleMessage(*state, message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        Detach(hwnd);
+    return result;
 }
 
 } // namespace
