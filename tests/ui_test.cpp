@@ -354,8 +354,8 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
 
 // On Windows the shell's own dialogs run a message loop on the program's thread in the middle of a
 // copy. A click there, on another button, must start nothing: neither inside the switch nor after
-// it. The program under test here is a build whose shell step runs such a loop after each copy,
-// until the event named in DUZURUZ_PUMP_UNTIL is set.
+// it; nor may the window close there. The program under test here is a build whose shell step runs
+// such a loop after each copy, until the event named in DUZURUZ_PUMP_UNTIL is set.
 TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
     wchar_t pumping[MAX_PATH] = {};
     GetEnvironmentVariableW(L"DUZURUZ_PUMPING_EXE", pumping, MAX_PATH);
@@ -374,6 +374,9 @@ TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
     ClickControl(program.Control(IDC_RAIN_REMOVE));
     ClickControl(program.Control(IDC_PEDS_PIMPS));
     PressKey(VK_SPACE);
+    // Closing the window there would take it from under the switch.
+    PostMessageW(program.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    program.WaitIdle();
     SetEvent(clicked.Get());
     EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
         << "the switch that was clicked ends";
@@ -384,7 +387,8 @@ TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
         EXPECT_TRUE(ReadBytes(file) == GameFolder::OriginalBytes(file)) << file << " was switched";
     EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
 
-    // The window takes clicks again, and gives the focus back to the button that was clicked.
+    // The window is still there, takes clicks again, and has the focus on the button clicked.
+    ASSERT_TRUE(IsWindow(program.Window())) << "the window was closed inside the switch";
     EXPECT_EQ(program.FocusedWindow(), program.Control(IDC_COLOUR16));
     ClickControl(program.Control(IDC_PEDS_PIMPS));
     EXPECT_TRUE(WaitForCopy("data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"))

@@ -93,11 +93,12 @@ void DropQueuedInput() {
 }
 
 // A click on a button runs the action in its row of the control table (layout.cpp). For the length
-// of the switch the window takes no clicks, keys or closing, as a modal dialog's owner takes none:
-// on Windows the shell's own dialogs (a question, an error with Retry) run a message loop on this
-// thread in the middle of a copy, and a click there would start a switch inside the switch. What
-// the switch reports is shown once the window is enabled again, so that each box hands the
-// activation back to it when it closes.
+// of the switch the window takes no other click and does not close: on Windows the shell's own
+// dialogs (a question, an error with Retry) run a message loop on this thread in the middle of a
+// copy, where a click would start a switch inside the switch and a close would take the window
+// from under it. A flag keeps them out rather than disabling the window, which under Wine costs
+// more than a millisecond a click in messages and repainting. Clicks and keys that came in the
+// meantime are dropped, not run afterwards. What the switch reports is shown once it is over.
 void OnCommand(MainWindowState& state, int id, int notification) {
     // Enter and Escape arrive as IDOK and IDCANCEL; the window has no default or cancel button.
     const ControlSpec* control = FindControl(id);
@@ -105,18 +106,20 @@ void OnCommand(MainWindowState& state, int id, int notification) {
         return;
     const HWND clicked = GetDlgItem(state.hwnd, id);
     state.switching = true;
-    EnableWindow(state.hwnd, FALSE);
     HeldReports reports;
     Choose(*control->option, reports);
     DropQueuedInput();
-    EnableWindow(state.hwnd, TRUE);
-    // Disabling the window took the focus from the button.
-    state.focus = clicked;
-    if (GetActiveWindow() == state.hwnd)
+    // A refused click inside the switch took the focus to its button; it goes back.
+    if (GetFocus() != clicked && GetActiveWindow() == state.hwnd)
         SetFocus(clicked);
     for (const std::wstring& text : reports.Texts())
         ShowMessageBox(state.hwnd, text);
     state.switching = false;
+}
+
+// Closing is refused while a switch runs (see OnCommand); it is not kept for afterwards either.
+bool OnClose(const MainWindowState& state) {
+    return !state.switching;
 }
 
 void OnActivate(MainWindowState& state, WORD activation) {
@@ -166,6 +169,10 @@ LRESULT HandleMessage(MainWindowState& state, UINT message, WPARAM wParam, LPARA
     case WM_CREATE:
         OnCreate(state);
         return 0;
+    case WM_CLOSE:
+        if (!OnClose(state))
+            return 0;
+        break; // the default handling destroys the window
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
