@@ -1,8 +1,8 @@
 #pragma once
 // The error the benchmark stops with, and the text of a failed Win32 call for it.
 
-#include "../platform/text.h"
-#include "../switching/error_text.h"
+#include "platform/text.h"
+#include "switching/error_text.h"
 
 #include <windows.h>
 

@@ -1,18 +1,21 @@
-// Where a click's time goes: the click's work done in this process, step by step, with the
-// program's public switching functions and the Win32 calls the switch is made of, against the
-// yardstick and the plain copies.
+// Where a click's time goes: the click's work done in this process, whole and step by step, with
+// the program's own switching functions, against the yardstick and the plain copies.
 
 #include "figures.h"
 
 #include "bench_error.h"
 
-#include "../platform/text.h"
-#include "../platform/clock.h"
-#include "../platform/handles.h"
-#include "../switching/error_text.h"
-#include "../switching/reporter.h"
-#include "../switching/shell_copy.h"
-#include "../switching/switch_files.h"
+#include "platform/text.h"
+#include "platform/clock.h"
+#include "platform/handles.h"
+#include "switching/error_text.h"
+#include "switching/file_aside.h"
+#include "switching/folder_lock.h"
+#include "switching/recovery.h"
+#include "switching/reporter.h"
+#include "switching/shell_copy.h"
+#include "switching/switch_checks.h"
+#include "switching/switch_files.h"
 
 #include <functional>
 #include <string>
@@ -42,75 +45,71 @@ struct Timing {
     Kind kind;
 };
 
-void Expect(bool done, const std::string& what) {
-    if (!done)
+// Throws with the system's reason unless a step of the switch succeeded.
+void Expect(DWORD error, const std::string& what) {
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
         throw BenchError(LastErrorText(Widen(what)));
+    }
 }
 
-// A switch that never leaves a game file partial: every source is copied beside its game file
-// first and flushed to the disk, then each game file is renamed aside and its copy renamed into
-// place, written through, then the replaced files are deleted. Each kind of step is timed on its
-// own, summed over the files.
+void Expect(bool done, const std::string& what) {
+    if (!done)
+        throw BenchError(Widen(what) + L" failed.");
+}
+
+// The switch done with the program's own steps, in the program's order (switching/switch_files.cpp
+// puts them together): the lock, the checks and the tidying, then each source copied beside its
+// game file, marked and flushed to the disk, then each copy put in place, then the game's old
+// files discarded. Each kind of step is timed on its own, summed over the files.
 std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporter& reporter) {
-    enum Step { Checks, Copy, ReadOnly, Flush, Aside, InPlace, Delete, kSteps };
+    enum Step {
+        Lock,
+        Paths,
+        Checks,
+        Tidying,
+        Probes,
+        Copy,
+        Marks,
+        Flush,
+        Replace,
+        Discarding,
+        kSteps
+    };
     std::vector<double> seconds(kSteps, 0.0);
     const auto timed = [&](Step step, const std::function<void()>& work) {
         const double start = Now();
         work();
         seconds[step] += Now() - start;
     };
+    timed(Lock, [] { Expect(GameFolderLock().Error(), "Taking the game folder's lock"); });
+    timed(Paths, [&] { Expect(CheckPathLengths(files, reporter), "Checking the paths"); });
     timed(Checks, [&] {
-        for (const FilePair& file : files) {
-            const DWORD source = GetFileAttributesA(file.source);
-            Expect(source != INVALID_FILE_ATTRIBUTES, std::string("Finding ") + file.source);
-            const std::string target = file.target;
-            Expect(GetFileAttributesA((target + ".duzuruz-new").c_str()) ==
-                           INVALID_FILE_ATTRIBUTES &&
-                       GetFileAttributesA((target + ".duzuruz-aside").c_str()) ==
-                           INVALID_FILE_ATTRIBUTES,
-                   "Looking for leftovers of " + target);
-            const DWORD attributes = GetFileAttributesA(target.c_str());
-            Expect(attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY),
-                   "Checking " + target + " is writable");
-        }
+        Expect(CheckSources(files, reporter) && CheckGameFolders(files, reporter) &&
+                   CheckNoFolderInTheWay(files, reporter),
+               "Checking the folders");
     });
-    for (const FilePair& file : files) {
-        const std::string copy = std::string(file.target) + ".duzuruz-new";
-        timed(Copy, [&] {
-            Expect(CopyFileWindowsWay(file.source, copy, reporter), "Copying to " + copy);
-        });
-        timed(ReadOnly, [&] {
-            const DWORD attributes = GetFileAttributesA(copy.c_str());
-            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-                Expect(SetFileAttributesA(copy.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY),
-                       "Clearing the read-only flag of " + copy);
-        });
-    }
-    for (const FilePair& file : files) {
-        const std::string copy = std::string(file.target) + ".duzuruz-new";
-        timed(Flush, [&] {
-            const KernelHandle written(CreateFileA(copy.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                                   nullptr));
-            Expect(written && FlushFileBuffers(written.Get()), "Flushing " + copy);
-        });
-    }
+    timed(Tidying, [&] { Expect(RecoverInterruptedSwitch(files, reporter), "Tidying up"); });
+    timed(Probes, [&] { Expect(CheckTargets(files, reporter), "Checking the game files"); });
     for (const FilePair& file : files) {
         const std::string target = file.target;
-        timed(Aside, [&] {
-            Expect(MoveFileExA(target.c_str(), (target + ".duzuruz-aside").c_str(),
-                               MOVEFILE_WRITE_THROUGH),
-                   "Renaming " + target + " aside");
+        timed(Copy, [&] {
+            Expect(!CopyFileWindowsWay(file.source, NewCopyName(target)),
+                   "Copying to " + NewCopyName(target));
         });
-        timed(InPlace, [&] {
-            Expect(MoveFileExA((target + ".duzuruz-new").c_str(), target.c_str(),
-                               MOVEFILE_WRITE_THROUGH),
-                   "Renaming the copy to " + target);
+        timed(Marks, [&] { Expect(MarkNewCopy(target), "Marking the copy of " + target); });
+        timed(Flush, [&] { Expect(FlushNewCopy(target), "Flushing the copy of " + target); });
+    }
+    for (const FilePair& file : files) {
+        timed(Replace, [&] {
+            Expect(PutNewCopyInPlace(file.target).error, std::string("Replacing ") + file.target);
         });
     }
     for (const FilePair& file : files) {
-        const std::string aside = std::string(file.target) + ".duzuruz-aside";
-        timed(Delete, [&] { Expect(DeleteFileA(aside.c_str()), "Deleting " + aside); });
+        timed(Discarding, [&] {
+            Expect(Discard(AsideName(file.target), file.target),
+                   std::string("Discarding the old ") + file.target);
+        });
     }
     return seconds;
 }
@@ -146,12 +145,16 @@ void BreakDownClick(const Options& options, const OptionCase& option, double cli
                            return std::vector<double>{seconds};
                        }});
     timings.push_back(
-        {{"  the switch's steps: checks (sources, leftovers, read-only game files)",
+        {{"  the switch's steps: the game folder's lock, taken and released",
+          "  the paths' lengths (GetFullPathNameW of each)",
+          "  the tree files, the game's folders, no folder in the way",
+          "  tidying after a cut-short switch (nothing to tidy here)",
+          "  the game files: read-only? a file may be made beside them?",
           "  CopyFileWindowsWay to <game file>.duzuruz-new (SHFileOperationA, size check)",
-          "  the copy's read-only flag (GetFileAttributesA; cleared if set)",
-          "  FlushFileBuffers of the copy", "  MoveFileExA of the game file aside (write-through)",
-          "  MoveFileExA of the copy into place (write-through)",
-          "  DeleteFileA of the replaced file"},
+          "  the copy's marks (read-only cleared, hidden and system as the game file's)",
+          "  FlushFileBuffers of the copy",
+          "  the copy in place: hold check, second name, one rename (write-through)",
+          "  the old file discarded: renamed to a fresh name, deleted"},
          [&] {
              reset();
              const std::vector<double> seconds = SwitchStepByStep(option.files, reporter);

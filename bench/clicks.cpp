@@ -2,7 +2,7 @@
 
 #include "figures.h"
 
-#include "../window/control_ids.h"
+#include "window/control_ids.h"
 
 void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase& option,
                            const PairSeen& seen) {

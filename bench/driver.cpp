@@ -13,9 +13,9 @@
 #include "figures.h"
 #include "bench_error.h"
 
-#include "../platform/handles.h"
-#include "../platform/text.h"
-#include "../window/app_identity.h"
+#include "platform/handles.h"
+#include "platform/text.h"
+#include "window/app_identity.h"
 
 #include <cstdio>
 
@@ -65,7 +65,9 @@ int Run(const Options& options) {
     BreakDownStart(options, start);
     for (size_t i = 0; i < cases.size(); ++i)
         BreakDownClick(options, cases[i], clickMedians[i], frameClick);
-    MeasureGrowth(options, program);
+    for (size_t i = 0; i < cases.size(); ++i)
+        MeasureClickUnderScanner(options, program, cases[i], clickMedians[i]);
+    MeasureGrowth(options, program, frameClick);
     program.Close();
 
     MeasureSize(options);

@@ -34,13 +34,19 @@ void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase&
 // median seconds.
 double MeasureClick(const Options& options, LaunchedProgram& program, const OptionCase& option);
 
+// For reading: the click again, with a scanner beside the program that holds each new or renamed
+// game file open for a moment, against the click's median seconds without it.
+void MeasureClickUnderScanner(const Options& options, LaunchedProgram& program,
+                              const OptionCase& option, double clickSeconds);
+
 // The median seconds of a click that switches nothing: on a frame, a button to the system whose
 // click reaches the program's handler, which has nothing to do for it.
 double MeasureFrameClick(const Options& options, LaunchedProgram& program);
 
-// For reading: the colour click at several file sizes against the same yardstick. Rewrites the
-// colour option's files; run it last.
-void MeasureGrowth(const Options& options, LaunchedProgram& program);
+// The colour click at several file sizes against the same yardstick, for reading, but for 1 MiB,
+// which is judged and broken down step by step (frameClickSeconds: a click that switches
+// nothing). Rewrites the colour option's files; run it last.
+void MeasureGrowth(const Options& options, LaunchedProgram& program, double frameClickSeconds);
 
 // For reading: the program's extra start-up steps, timed one by one by the probe.
 void BreakDownStart(const Options& options, const StartMedians& start);

@@ -4,7 +4,7 @@
 
 #include "bench_error.h"
 
-#include "../platform/handles.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 

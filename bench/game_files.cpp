@@ -4,21 +4,18 @@
 #include "files.h"
 #include "measure.h"
 
-#include "../platform/clock.h"
-#include "../platform/handles.h"
-#include "../platform/text.h"
-#include "../switching/error_text.h"
-#include "../window/control_ids.h"
+#include "platform/clock.h"
+#include "platform/handles.h"
+#include "platform/text.h"
+#include "switching/file_aside.h"
+#include "switching/error_text.h"
+#include "window/control_ids.h"
 
 #include <shellapi.h>
 
 #include <cstdio>
 
 namespace {
-
-// The names the switching gives a game file's new copy and the replaced file while it works.
-constexpr wchar_t kCopySuffix[] = L".duzuruz-new";
-constexpr wchar_t kAsideSuffix[] = L".duzuruz-aside";
 
 struct Copy {
     std::wstring source;
@@ -70,7 +67,7 @@ std::vector<OptionCase> OptionCases() {
          IDC_RAIN_KEEP,
          {{"Duzuruzo5\\Rain_Litter\\Keep\\particle.txd", "models\\particle.txd"},
           {"Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg", "data\\particle.cfg"}},
-         1.50},
+         1.30},
     };
 }
 
@@ -87,12 +84,21 @@ std::string SizesText(const std::vector<FilePair>& files) {
     return text;
 }
 
-void ExpectSwitched(const std::vector<FilePair>& files) {
+void ExpectSwitched(const std::vector<FilePair>& files, Discarded discarded) {
     for (const FilePair& file : files) {
         const std::wstring target = Widen(file.target);
         ExpectSameContents(target, Widen(file.source));
-        ExpectMissing(target + kCopySuffix, L"the switch should have put its copy in place.");
-        ExpectMissing(target + kAsideSuffix, L"the replaced file should have been deleted.");
+        ExpectMissing(Widen(NewCopyName(file.target)),
+                      L"the switch should have put its copy in place.");
+        ExpectMissing(Widen(AsideName(file.target)),
+                      L"the replaced file should have been deleted.");
+        // Nor anything else of the switch's, under the fresh names of files on their way out.
+        if (discarded == Discarded::MayWaitForAHolder)
+            continue;
+        WIN32_FIND_DATAW found;
+        if (const FileSearch left(FindFirstFileW((target + L".duzuruz-*").c_str(), &found)); left)
+            throw BenchError(L"\"" + std::wstring(found.cFileName) +
+                             L"\" is left beside the game file after the switch.");
     }
 }
 

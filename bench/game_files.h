@@ -3,7 +3,7 @@
 // benchmark states what a click must do), the checks that a switch really happened, and the
 // plain Win32 copies the clicks are measured against.
 
-#include "../switching/file_pair.h"
+#include "switching/file_pair.h"
 
 #include <windows.h>
 
@@ -28,8 +28,10 @@ std::vector<OptionCase> OptionCases();
 std::string SizesText(const std::vector<FilePair>& files);
 
 // Throws unless every game file holds its source's bytes and nothing of the switch is left lying
-// beside it (the copy's temporary name, the replaced file's name aside).
-void ExpectSwitched(const std::vector<FilePair>& files);
+// beside it (the copy's temporary name, the replaced file's name aside, and, unless a scanner's
+// holds may keep them a while, discarded files under fresh names).
+enum class Discarded { Gone, MayWaitForAHolder };
+void ExpectSwitched(const std::vector<FilePair>& files, Discarded discarded = Discarded::Gone);
 
 struct CopyTimes {
     double copy = 0;  // CopyFileW, summed over the files

@@ -1,14 +1,16 @@
 // How a click's cost grows with the file: the colour click at several sizes against the same
-// yardstick, so that the fixed cost of a click shows, and the size where it stops mattering.
+// yardstick, so that the fixed cost of a click shows, and the size where it stops mattering. At
+// 1 MiB, where that cost weighs most, the figure is judged, and the click's work is broken down
+// step by step.
 
 #include "figures.h"
 
 #include "bench_error.h"
 #include "files.h"
 
-#include "../platform/text.h"
-#include "../platform/handles.h"
-#include "../switching/error_text.h"
+#include "platform/text.h"
+#include "platform/handles.h"
+#include "switching/error_text.h"
 
 #include <cstdint>
 
@@ -47,19 +49,27 @@ void WriteFileOfNoise(const std::wstring& path, int sizeMiB, std::uint64_t seed)
 
 } // namespace
 
-void MeasureGrowth(const Options& options, LaunchedProgram& program) {
+// The bar of the smallest size: a click's fixed cost may add half of the least a durable
+// replacement of 1 MiB costs.
+constexpr double kSmallClickBar = 1.50;
+
+void MeasureGrowth(const Options& options, LaunchedProgram& program, double frameClickSeconds) {
     const OptionCase option = OptionCases().front(); // the colour click
     const std::wstring defaultSource = Widen(option.resetFiles.front().source);
     const std::wstring lightSource = Widen(option.files.front().source);
     const std::wstring gameFile = Widen(option.files.front().target);
 
-    Say("How the colour click's cost grows with the file (for reading, not judged): %s\n"
-        "at several sizes, measured as the judged figure is (medians of %d pairs up to %d MiB, of "
-        "%d\npairs above, ms).\n",
+    Say("How the colour click's cost grows with the file (for reading; the 1 MiB row is judged):\n"
+        "%s at several sizes, measured as the judged figure is (medians of %d pairs up to %d MiB,\n"
+        "of %d pairs above, ms).\n",
         option.figure.c_str(), options.runs, kCheapSizeMiB, options.growthRuns);
     Say("  %8s %11s %12s %9s %10s %7s %15s\n", "size MiB", "program ms", "yardstick ms", "flush ms",
         "extra ms", "ratio", "ratio min-max");
     double commonRatio = 0;
+    struct {
+        double click = 0;
+        std::vector<double> ratios;
+    } small;
     for (const int sizeMiB : kSizesMiB) {
         WriteFileOfNoise(defaultSource, sizeMiB, 1);
         WriteFileOfNoise(lightSource, sizeMiB, 2);
@@ -83,10 +93,17 @@ void MeasureGrowth(const Options& options, LaunchedProgram& program) {
         Say("  %8d %11.2f %12.2f %9.2f %10.2f %7.3f   %6.3f-%.3f\n", sizeMiB, click * 1000,
             copy * 1000, SpreadOf(flushes).median * 1000, (click - copy) * 1000, ratio.median,
             ratio.min, ratio.max);
+        if (sizeMiB == 1) {
+            small = {click, ratios};
+            OptionCase atOneMiB = option;
+            atOneMiB.figure += " at 1 MiB";
+            BreakDownClick(options, atOneMiB, click, frameClickSeconds);
+        }
     }
     Say("  \"extra ms\" is what a click costs beyond the copy; at 4 MiB, a common size for such\n"
         "  game files, the click takes %.2f times the yardstick.\n\n",
         commonRatio);
+    JudgeRatio(option.figure + " at 1 MiB", small.ratios, kSmallClickBar);
     // The largest files are no longer needed; nothing after this reads them.
     for (const std::wstring& path : {defaultSource, lightSource, gameFile})
         RemoveFile(path);

@@ -2,9 +2,9 @@
 
 #include "bench_error.h"
 
-#include "../platform/clock.h"
-#include "../platform/window_reading.h"
-#include "../window/app_identity.h"
+#include "platform/clock.h"
+#include "platform/window_reading.h"
+#include "window/app_identity.h"
 
 #include <psapi.h>
 

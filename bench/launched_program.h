@@ -3,7 +3,7 @@
 // started in a folder, its window found by class, its buttons clicked. No wait on it can hang:
 // each has a time limit, and a message box the program shows ends the run with the box's text.
 
-#include "../platform/handles.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 

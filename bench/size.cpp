@@ -5,14 +5,14 @@
 #include "bench_error.h"
 #include "files.h"
 
-#include "../platform/text.h"
+#include "platform/text.h"
 
 #include <cstdio>
 
 namespace {
 
-// Read as 300 000 bytes, the stricter of the two ways to read "300 KB".
-constexpr ULONGLONG kShippedSizeBar = 300'000;
+// Read as 160 000 bytes, the stricter of the two ways to read "160 KB".
+constexpr ULONGLONG kShippedSizeBar = 160'000;
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "figures.h"
 
-#include "../window/app_identity.h"
+#include "window/app_identity.h"
 
 namespace {
 

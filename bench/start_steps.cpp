@@ -4,9 +4,9 @@
 
 #include "bench_error.h"
 
-#include "../platform/text.h"
-#include "../platform/handles.h"
-#include "../switching/error_text.h"
+#include "platform/text.h"
+#include "platform/handles.h"
+#include "switching/error_text.h"
 
 #include <cstdlib>
 #include <utility>

@@ -7,13 +7,13 @@
 //
 //   startup-probe <program.exe> <empty-window.exe>
 
-#include "../platform/clock.h"
-#include "../platform/handles.h"
-#include "../resources/resource_ids.h"
-#include "../window/imaging_ids.h"
+#include "platform/clock.h"
+#include "platform/handles.h"
+#include "resources/resource_ids.h"
 
 #include <windows.h>
 #include <objbase.h>
+#include <wincodec.h>
 #include <wincodec.h>
 
 #include <cstdio>
@@ -106,8 +106,8 @@ int wmain(int argc, wchar_t** argv) {
             Export<HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**)>(
                 "ole32.dll", "CoCreateInstance");
         ComPtr<IWICImagingFactory> factory;
-        if (FAILED(coCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                    kImagingFactoryInterface, factory.PutVoid())))
+        if (FAILED(coCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                    IID_IWICImagingFactory, factory.PutVoid())))
             Fail("Creating the imaging factory");
         Report("CoCreateInstance of the imaging factory (loads windowscodecs)", start);
 
@@ -125,8 +125,9 @@ int wmain(int argc, wchar_t** argv) {
                 stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Put())) ||
             FAILED(decoder->GetFrame(0, frame.Put())) || FAILED(frame->GetSize(&width, &height)) ||
             FAILED(factory->CreateFormatConverter(converter.Put())) ||
-            FAILED(converter->Initialize(frame.Get(), kPixelFormat32bppBGR, WICBitmapDitherTypeNone,
-                                         nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+            FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGR,
+                                         WICBitmapDitherTypeNone, nullptr, 0.0,
+                                         WICBitmapPaletteTypeCustom)))
             Fail("Decoding the banner");
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);

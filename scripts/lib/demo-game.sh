@@ -8,10 +8,10 @@ demo_game_files=(
     "Colour/16/generic.txd 65536"
     "Peds/Normal/pedgrp.dat 16"
     "Peds/Pimps/pedgrp.dat 16"
-    "Rain_Litter/Keep/particle.txd 8192"
+    "Rain_Litter/Keep/particle.txd 3072"
     "Rain_Litter/Keep/particle.cfg 64"
-    "Rain_Litter/Remove/particle.txd 8192"
-    "Rain_Litter/Remove/particle.cfg 64"
+    "Rain_Litter/Remove/particle.txd 2048"
+    "Rain_Litter/Remove/particle.cfg 48"
 )
 
 # Fills FOLDER, the game's files being copies of each group's first option. With "placeholder"
