@@ -26,11 +26,11 @@ had_display=${DISPLAY:-}
 start_wine_session "$root/build/$preset/wineprefix" "$preset" use-display
 cd "$game"
 if [ -n "$had_display" ]; then
-    "$WINELOADER" "$program"
+    unrandomized "$WINELOADER" "$program"
     exit
 fi
 
-"$WINELOADER" "$program" &
+unrandomized "$WINELOADER" "$program" &
 # The window is made small and takes its final size once its layout is known, and is painted only
 # after it is shown: the picture is taken once the window is shown, has kept one place and size
 # for a second, and is not all one colour.

@@ -56,7 +56,7 @@ part_done "emulated machine"
 
 start_wine_session "$root/build/$preset/wineprefix" "$preset"
 status=0
-ctest --preset "$preset" -j 2 "$@" || status=$?
+unrandomized ctest --preset "$preset" -j 2 "$@" || status=$?
 stop_wine_session
 part_done "$preset suite"
 [ "$preset" = win64 ] || exit "$status"

@@ -38,7 +38,8 @@ run_suite() { # ctest-argument...
     # of kills at random moments (its kills at each boundary between two steps all run): the whole
     # one ran on the host, against the same switching code. Two processors: the tests that take
     # the screen run one at a time anyway.
-    DUZURUZ_KILLS_PER_GROUP=2 ctest --preset win32 -j 2 --label-exclude "build-output|host" "$@"
+    unrandomized env DUZURUZ_KILLS_PER_GROUP=2 ctest --preset win32 -j 2 \
+        --label-exclude "build-output|host" "$@"
 }
 
 # The Wine session ends with run_suite's subshell, so nothing holds the pipe open after it.

@@ -10,6 +10,17 @@ wine_can_run_32bit() {
     /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 
+# Runs a command with the address space laid out as each program asks, not at random, and so every
+# Wine program it starts, and all they start in turn. Wine's loader is a program at a fixed
+# address, 0x7d000000; Linux puts its C heap up to 1 GB above it at random, and about once in two
+# thousand starts the heap lands on 0x7ffe0000, the page Wine maps into every Windows process. The
+# new process then dies before it starts ("failed to map the shared user data"), and its parent's
+# CreateProcess fails with ERROR_INTERNAL_ERROR (1359): a test failed so about once a run of a
+# hundred. Without the randomization the heap follows the loader, far below that page.
+unrandomized() { # command...
+    setarch "$(uname -m)" --addr-no-randomize "$@"
+}
+
 # Chooses the CMake preset whose programs this machine can run under Wine.
 wine_runnable_preset() {
     if wine_can_run_32bit; then echo win32; else echo win64; fi
@@ -57,7 +68,7 @@ start_wine_session() { # prefix-folder preset [use-display]
     up=$(mktemp)
     exec {keeper_input}< <(exec sleep infinity)
     WINE_KEEPER_INPUT=$!
-    "$WINELOADER" cmd /q /k echo up <&"$keeper_input" >"$up" 2>/dev/null &
+    unrandomized "$WINELOADER" cmd /q /k echo up <&"$keeper_input" >"$up" 2>/dev/null &
     exec {keeper_input}<&-
     until grep -q up "$up"; do
         if [ $((tries -= 1)) -le 0 ]; then
@@ -71,7 +82,7 @@ start_wine_session() { # prefix-folder preset [use-display]
     # The session's first program starts the desktop. When that was another (the prefix's
     # making), the desktop may have ended since; it is started again here, as Wine starts it.
     if ! wine_desktop_running; then
-        "$WINELOADER" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+        unrandomized "$WINELOADER" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
         tries=$((600 * factor))
         until wine_desktop_running; do
             if [ $((tries -= 1)) -le 0 ]; then
@@ -97,11 +108,11 @@ wine_desktop_running() {
 make_wine_prefix() { # wait-factor
     local factor=$1
     echo "Creating the Wine prefix $WINEPREFIX" >&2
-    timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
+    timeout $((300 * factor)) unrandomized "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
     # A crash must fail a test, not wait for someone to close winedbg's dialog.
-    "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    unrandomized "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
-    "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    unrandomized "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
     # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
     # buttons) unless they are in the prefix.
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true

@@ -46,7 +46,7 @@ say "Wine is ready"
 
 # One click of the program's switching code in the game folder of disk N, to its end.
 click() { # disk option
-    (cd "/run/games/$1" && echo | "$WINELOADER" "$runner" "$2" | tr -d '\r')
+    (cd "/run/games/$1" && echo | unrandomized "$WINELOADER" "$runner" "$2" | tr -d '\r')
 }
 
 list_files() { # file
@@ -86,7 +86,7 @@ while read -r disk option when seconds; do
     [ "$when" = during ] || continue
     mkfifo "/run/go-$disk"
     # Straight to the file: a filter in between would hold back "ready" in its buffer.
-    (cd "/run/games/$disk" && "$WINELOADER" "$runner" "$option" <"/run/go-$disk" \
+    (cd "/run/games/$disk" && unrandomized "$WINELOADER" "$runner" "$option" <"/run/go-$disk" \
         >"$results/switch-$disk.txt") &
     exec {fd}>"/run/go-$disk"
     go[$disk]=$fd
