@@ -15,8 +15,8 @@ wine_can_run_32bit() {
 # address, 0x7d000000; Linux puts its C heap up to 1 GB above it at random, and about once in two
 # thousand starts the heap lands on 0x7ffe0000, the page Wine maps into every Windows process. The
 # new process then dies before it starts ("failed to map the shared user data"), and its parent's
-# CreateProcess fails with ERROR_INTERNAL_ERROR (1359): a test failed so about once a run of a
-# hundred. Without the randomization the heap follows the loader, far below that page.
+# CreateProcess fails with ERROR_INTERNAL_ERROR (1359), as a test did now and then. Without the
+# randomization the heap follows the loader, far below that page.
 unrandomized() { # command...
     setarch "$(uname -m)" --addr-no-randomize "$@"
 }
