@@ -43,14 +43,14 @@ make_demo_game "$game" random
 find "$game" -type f -exec sync {} +
 
 windows_path() {
-    timeout 120 unrandomized "$WINELOADER" winepath -w "$1" | tr -d '\r'
+    unrandomized timeout 120 "$WINELOADER" winepath -w "$1" | tr -d '\r'
 }
 
 echo "Load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min)"
 echo "Machine: $(nproc) CPUs,$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2-), $(uname -sr)," \
     "$("$WINELOADER" --version), $preset build under $WINELOADER"
 status=0
-timeout 1200 unrandomized "$WINELOADER" "$bench/duzuruz-bench.exe" \
+unrandomized timeout 1200 "$WINELOADER" "$bench/duzuruz-bench.exe" \
     --program "$(windows_path "$out/program-$preset/duzuruz o5.exe")" \
     --empty "$(windows_path "$bench/empty-window.exe")" \
     --probe "$(windows_path "$bench/startup-probe.exe")" \

@@ -16,7 +16,9 @@ wine_can_run_32bit() {
 # thousand starts the heap lands on 0x7ffe0000, the page Wine maps into every Windows process. The
 # new process then dies before it starts ("failed to map the shared user data"), and its parent's
 # CreateProcess fails with ERROR_INTERNAL_ERROR (1359), as a test did now and then. Without the
-# randomization the heap follows the loader, far below that page.
+# randomization the heap follows the loader, far below that page. The setting passes to every
+# program started under it, so it goes first, before timeout: a shell function is no program that
+# timeout could start.
 unrandomized() { # command...
     setarch "$(uname -m)" --addr-no-randomize "$@"
 }
@@ -108,7 +110,7 @@ wine_desktop_running() {
 make_wine_prefix() { # wait-factor
     local factor=$1
     echo "Creating the Wine prefix $WINEPREFIX" >&2
-    timeout $((300 * factor)) unrandomized "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
+    unrandomized timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
     # A crash must fail a test, not wait for someone to close winedbg's dialog.
     unrandomized "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
