@@ -110,11 +110,7 @@ std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
     request.pTo = to.c_str();
     request.fFlags = FOF_ALLOWUNDO;
 
-    const ShellResult result = RunShellOperation(request);
-    ShellOutcome shell;
-    shell.result = result.result;
-    shell.lastError = result.lastError;
-    shell.aborted = request.fAnyOperationsAborted;
+    const ShellOutcome shell = RunShellOperation(request);
 
     if (shell.result == 0 && !shell.aborted && IsWholeCopy(SourceFile, DestinationFile))
         return std::nullopt;

@@ -2,6 +2,8 @@
 // Copies one file through the Windows shell, as a copy made in Explorer is made: the shell shows
 // its own progress window, questions and error dialogs while it works.
 
+#include "shell_operation.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -26,13 +28,6 @@ struct CopyFailure {
     int shellCode = 0;           // ShellFailed: what the shell returned
     ULONGLONG sourceSize = 0;    // NoRoom, CopyShort
     ULONGLONG found = 0;         // NoRoom: the bytes free; CopyShort: the destination's size
-};
-
-// What the shell handed back from one copy.
-struct ShellOutcome {
-    int result = 0;
-    DWORD lastError = ERROR_SUCCESS;
-    BOOL aborted = FALSE; // the shell's fAnyOperationsAborted
 };
 
 // Looks on the disk for the cause of a copy that the shell failed, or reported as done although

@@ -6,10 +6,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-// SHFileOperationA, with what it returned and the last error read right after it.
-struct ShellResult {
-    int result;
-    DWORD lastError;
+// What the shell handed back from one operation.
+struct ShellOutcome {
+    int result = 0;
+    DWORD lastError = ERROR_SUCCESS; // read right after the call
+    BOOL aborted = FALSE;            // the request's fAnyOperationsAborted
 };
 
-ShellResult RunShellOperation(SHFILEOPSTRUCTA& request);
+ShellOutcome RunShellOperation(SHFILEOPSTRUCTA& request);

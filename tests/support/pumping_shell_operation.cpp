@@ -29,14 +29,15 @@ void PumpMessages(HANDLE until, DWORD milliseconds) {
 
 } // namespace
 
-ShellResult RunShellOperation(SHFILEOPSTRUCTA& request) {
+ShellOutcome RunShellOperation(SHFILEOPSTRUCTA& request) {
     SetLastError(ERROR_SUCCESS);
     const int result = SHFileOperationA(&request);
     const DWORD lastError = GetLastError();
+    const ShellOutcome outcome{result, lastError, request.fAnyOperationsAborted};
 
     wchar_t name[64] = {};
     GetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", name, 64);
     const KernelHandle until(name[0] ? OpenEventW(SYNCHRONIZE, FALSE, name) : nullptr);
     PumpMessages(until.Get(), until ? Scaled(60000) : 2000);
-    return {result, lastError};
+    return outcome;
 }
