@@ -14,7 +14,8 @@ class Reporter {
 };
 
 // Keeps the texts, to be shown once the work that reported them is over: a switch's, once it no
-// longer holds its game folder; a click's, once its window takes clicks again.
+// longer holds its game folder; a click's, once its switch is over and the clicks that came in
+// meanwhile are dropped.
 class HeldReports final : public Reporter {
   public:
     void Show(const std::wstring& text) override { texts_.push_back(text); }

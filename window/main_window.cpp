@@ -92,10 +92,10 @@ void DropQueuedInput() {
     }
 }
 
-// A click on a button runs the action in its row of the control table (layout.cpp). For the length
-// of the switch the window takes no other click and does not close: on Windows the shell's own
-// dialogs (a question, an error with Retry) run a message loop on this thread in the middle of a
-// copy, where a click would start a switch inside the switch and a close would take the window
+// A click on a button chooses the option in its row of the control table (layout.cpp). For the
+// length of the switch the window takes no other click and does not close: on Windows the shell's
+// own dialogs (a question, an error with Retry) run a message loop on this thread in the middle of
+// a copy, where a click would start a switch inside the switch and a close would take the window
 // from under it. A flag keeps them out rather than disabling the window, which under Wine costs
 // more than a millisecond a click in messages and repainting. Clicks and keys that came in the
 // meantime are dropped, not run afterwards. What the switch reports is shown once it is over.
