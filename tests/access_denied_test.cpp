@@ -16,18 +16,12 @@
 
 namespace {
 
-std::string DeniedGames() {
-    char path[MAX_PATH] = {};
-    GetEnvironmentVariableA("DUZURUZ_DENIED_GAMES", path, MAX_PATH);
-    return path;
-}
-
 // Works in one of the prepared game folders, or skips the test where there are none.
 class DeniedGameTest : public testing::Test {
   protected:
     // Makes the prepared game folder the current one, or says why there is none.
     std::string Enter(const char* game) {
-        const std::string root = DeniedGames();
+        const std::string root = EnvironmentValue("DUZURUZ_DENIED_GAMES");
         if (root.empty())
             return "DUZURUZ_DENIED_GAMES names no prepared folders";
         if (const auto why = ReadBytes(root + "\\unsupported"))

@@ -52,13 +52,13 @@ const FullDiskCase kFullDisks[] = {
 class FullDiskTest : public SwitchingFixture, public testing::WithParamInterface<FullDiskCase> {};
 
 TEST_P(FullDiskTest, SaysHowMuchRoomIsNeededAndChangesNothing) {
-    char root[MAX_PATH] = {};
-    if (!GetEnvironmentVariableA("DUZURUZ_FULL_DISK", root, MAX_PATH))
+    const std::string root = EnvironmentValue("DUZURUZ_FULL_DISK");
+    if (root.empty())
         GTEST_SKIP() << "DUZURUZ_FULL_DISK names no small file system";
-    if (const auto why = ReadBytes(std::string(root) + ".unsupported"))
+    if (const auto why = ReadBytes(root + ".unsupported"))
         GTEST_SKIP() << *why;
     // The game's temporary folder is made on the small drive.
-    ASSERT_TRUE(SetEnvironmentVariableA("TMP", root));
+    ASSERT_TRUE(SetEnvironmentVariableA("TMP", root.c_str()));
     const TempFolder game;
     for (const TreeFile& file : GetParam().files) {
         WriteBytes(file.source, std::string(file.size, 'n'));

@@ -16,17 +16,11 @@
 
 namespace {
 
-std::string FromEnvironment(const char* name) {
-    char value[MAX_PATH] = {};
-    GetEnvironmentVariableA(name, value, MAX_PATH);
-    return value;
-}
-
 class GameFolderTest : public SwitchingFixture {
   protected:
     // The folder support/game-folders.sh prepared; the test is skipped where there is none.
     void SetUp() override {
-        folders_ = FromEnvironment("DUZURUZ_GAME_FOLDERS");
+        folders_ = EnvironmentValue("DUZURUZ_GAME_FOLDERS");
         if (folders_.empty())
             GTEST_SKIP() << "DUZURUZ_GAME_FOLDERS names no prepared folders";
     }
@@ -88,7 +82,7 @@ TEST_P(FatDriveTest, EveryOptionSwitchesTwice) {
     if (const auto why = ReadBytes(drives + "\\" + GetParam() + ".unsupported"))
         GTEST_SKIP() << *why;
     // The game's temporary folder is made on that drive.
-    const std::string temp = FromEnvironment("TMP");
+    const std::string temp = EnvironmentValue("TMP");
     ASSERT_TRUE(SetEnvironmentVariableA("TMP", (drives + "\\" + GetParam()).c_str()));
     {
         const GameFolder game;

@@ -357,13 +357,11 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
 // it; nor may the window close there. The program under test here is a build whose shell step runs
 // such a loop after each copy, until the event named in DUZURUZ_PUMP_UNTIL is set.
 TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
-    wchar_t pumping[MAX_PATH] = {};
-    GetEnvironmentVariableW(L"DUZURUZ_PUMPING_EXE", pumping, MAX_PATH);
     const std::wstring until = L"duzuruz-pump-until-" + std::to_wstring(GetCurrentProcessId());
     const KernelHandle clicked(CreateEventW(nullptr, TRUE, FALSE, until.c_str()));
     ASSERT_TRUE(clicked);
     SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", until.c_str());
-    RunningProgram program(game_.Path(), pumping);
+    RunningProgram program(game_.Path(), ProgramPath(L"DUZURUZ_PUMPING_EXE"));
     SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", nullptr);
     ClickControl(program.Control(IDC_COLOUR16));
     ASSERT_TRUE(

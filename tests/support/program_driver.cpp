@@ -26,9 +26,9 @@ void Send(INPUT* inputs, UINT count) {
 
 } // namespace
 
-std::wstring ProgramPath() {
+std::wstring ProgramPath(const wchar_t* variable) {
     wchar_t path[MAX_PATH] = {};
-    GetEnvironmentVariableW(L"DUZURUZ_EXE", path, MAX_PATH);
+    GetEnvironmentVariableW(variable, path, MAX_PATH);
     return path;
 }
 

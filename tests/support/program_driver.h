@@ -18,8 +18,8 @@
 // machine can be slow; a passing test never waits this long.
 inline constexpr DWORD kUnscaledPatience = 20000;
 
-// The program under test, from the environment the test runner sets.
-std::wstring ProgramPath();
+// The program under test, or another build of it, from the variable the test runner sets.
+std::wstring ProgramPath(const wchar_t* variable = L"DUZURUZ_EXE");
 
 class RunningProgram {
   public:

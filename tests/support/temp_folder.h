@@ -28,6 +28,10 @@ std::optional<std::string> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// A variable of the test's environment, or "" where it is not set: the folder a host script
+// prepared for the test (tests/CMakeLists.txt, add_host_fixture), say.
+std::string EnvironmentValue(const char* name);
+
 // Every file below a folder, as paths relative to the current directory.
 std::vector<std::string> FilesBelow(const std::string& folder);
 
