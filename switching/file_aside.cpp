@@ -1,6 +1,8 @@
 #include "file_aside.h"
 
 #include "platform/handles.h"
+#include "disk.h"
+#include "file_identity.h"
 #include "transient_holds.h"
 
 namespace {
@@ -20,36 +22,41 @@ bool IsMissingError(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// Every rename of a switch is on the disk before the call returns, so that a later step (the
-// deletion of the old bytes above all) can never reach the disk before it.
+// On Windows a rename asked to write through is on the disk before the call returns. Wine's is
+// not (it flushes nothing): there the renames of a group reach the disk when the renamed files are
+// flushed (FlushToDisk), which the switch does before any old bytes are discarded.
 DWORD Rename(const std::string& from, const std::string& to, DWORD flags = 0) {
     return WaitingOutHolds(
-        [&] {
-            return LastErrorIfFailed(
-                MoveFileExA(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH));
-        },
+        [&] { return LastErrorIfFailed(disk::Move(from, to, flags | MOVEFILE_WRITE_THROUGH)); },
         [&] { return !Exists(from) && Exists(to); });
 }
 
 DWORD Delete(const std::string& path) {
-    return WaitingOutHolds([&] { return LastErrorIfFailed(DeleteFileA(path.c_str())); },
+    return WaitingOutHolds([&] { return LastErrorIfFailed(disk::Delete(path)); },
                            [&] { return !Exists(path); });
 }
 
 // A name beside the target that nothing has: the digits come from a counter that starts at a
-// different place in every process, so two copies of the program seldom try the same names.
-std::string FreshName(const std::string& target) {
+// different place in every process, so two copies of the program seldom try the same names. A
+// drive that answers neither "there" nor "not there" (one that dropped out, say) ends the search
+// with its error, as do names taken a hundred times in a row.
+DWORD FreshName(const std::string& target, std::string& name) {
     static unsigned counter = GetTickCount() ^ (GetCurrentProcessId() << 8);
-    for (;;) {
+    for (int tries = 0; tries < 100; ++tries) {
         counter += 0x9E3B; // odd, so that every value comes round before any comes again
-        std::string name = target + kDiscardedSuffix;
+        name = target + kDiscardedSuffix;
         for (size_t digit = kDiscardedDigits; digit-- > 0;)
             name += "0123456789abcdef"[(counter >> (4 * digit)) & 0xF];
         // A name whose delete waits for its holder reads as denied on Windows, not as missing.
-        if (GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            IsMissingError(GetLastError()))
-            return name;
+        if (disk::GetAttributes(name) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        const DWORD error = GetLastError();
+        if (IsMissingError(error))
+            return ERROR_SUCCESS;
+        if (!IsTransientHold(error))
+            return error;
     }
+    return ERROR_FILE_EXISTS;
 }
 
 bool IsDiscardedName(const std::string& name, const std::string& targetName) {
@@ -77,7 +84,7 @@ std::string FolderOf(const std::string& path) {
 // to a name spelled otherwise would give the file that spelling.
 std::string SpelledOnDisk(const std::string& target) {
     WIN32_FIND_DATAA found;
-    const FileSearch search(FindFirstFileA(target.c_str(), &found));
+    const FileSearch search(disk::FindFirst(target, found));
     return search ? FolderOf(target) + found.cFileName : target;
 }
 
@@ -87,20 +94,12 @@ std::string SpelledOnDisk(const std::string& target) {
 DWORD CheckNotHeld(const std::string& target) {
     return WaitingOutHolds(
         [&] {
-            const KernelHandle file(CreateFileA(
-                target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            const KernelHandle file(
+                disk::Open(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
             return file ? ERROR_SUCCESS : GetLastError();
         },
         [] { return false; });
-}
-
-// The identity of a file (its volume and its number there), whatever name it is reached by.
-bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    const KernelHandle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return file && GetFileInformationByHandle(file.Get(), &info);
 }
 
 // Replaces the game file in one rename, its old file kept aside as a second name of it; false
@@ -109,7 +108,7 @@ bool ReplaceKeepingLink(const std::string& target, const std::string& spelled,
                         Replacement& replacement) {
     // FAT and exFAT drives refuse a hard link; so may a network drive. Trying it is the one test
     // that holds everywhere (Wine, for one, reports no hard-link support for any drive).
-    if (!CreateHardLinkA(AsideName(target).c_str(), target.c_str(), nullptr))
+    if (!disk::Link(AsideName(target), target))
         return false;
     replacement.error = Rename(NewCopyName(target), spelled, MOVEFILE_REPLACE_EXISTING);
     if (replacement.error == ERROR_SUCCESS)
@@ -120,12 +119,17 @@ bool ReplaceKeepingLink(const std::string& target, const std::string& spelled,
 }
 
 // Renames the game file aside and the copy into its place, for drives without hard links.
+// The aside is flushed before the copy takes the game file's name: a FAT driver may write a renamed
+// file's new entry before its size and clusters, and an aside of no bytes would be put back over
+// the game file by the next click.
 void ReplaceInTwoRenames(const std::string& target, const std::string& spelled,
                          Replacement& replacement) {
     replacement.error = Rename(target, AsideName(target));
     if (replacement.error != ERROR_SUCCESS)
         return;
-    replacement.error = Rename(NewCopyName(target), spelled);
+    replacement.error = FlushToDisk(AsideName(target));
+    if (replacement.error == ERROR_SUCCESS)
+        replacement.error = Rename(NewCopyName(target), spelled);
     if (replacement.error == ERROR_SUCCESS)
         replacement.keptAside = true;
     else
@@ -143,21 +147,35 @@ std::string AsideName(const std::string& target) {
 }
 
 bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return disk::GetAttributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD LookFor(const std::string& path, bool& there) {
+    if (disk::GetAttributes(path) != INVALID_FILE_ATTRIBUTES) {
+        there = true;
+        return ERROR_SUCCESS;
+    }
+    const DWORD error = GetLastError();
+    if (!IsMissingError(error))
+        return error;
+    there = false;
+    return ERROR_SUCCESS;
 }
 
 bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = disk::GetAttributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 DWORD Discard(const std::string& path, const std::string& target) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = disk::GetAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return IsMissingError(GetLastError()) ? ERROR_SUCCESS : GetLastError();
     if (attributes & FILE_ATTRIBUTE_READONLY)
-        SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    const std::string discarded = FreshName(target);
+        disk::SetAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+    std::string discarded;
+    if (const DWORD error = FreshName(target, discarded))
+        return error;
     if (const DWORD error = Rename(path, discarded))
         return Exists(path) ? error : ERROR_SUCCESS;
     // Deleted, or to vanish when its holder lets go: either way its name stands in nobody's way.
@@ -165,27 +183,33 @@ DWORD Discard(const std::string& path, const std::string& target) {
     return ERROR_SUCCESS;
 }
 
-void DeleteDiscarded(const std::string& target) {
+std::string DeleteDiscarded(const std::string& target) {
     const std::string folder = FolderOf(target);
     const std::string targetName = target.substr(folder.size());
+    const std::string pattern = target + kDiscardedSuffix + std::string(kDiscardedDigits, '?');
     WIN32_FIND_DATAA found;
-    const FileSearch search(FindFirstFileA(
-        (target + kDiscardedSuffix + std::string(kDiscardedDigits, '?')).c_str(), &found));
+    const FileSearch search(disk::FindFirst(pattern, found));
     if (!search)
-        return;
+        return {};
+    std::string link;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             IsDiscardedName(found.cFileName, targetName)) {
             const std::string path = folder + found.cFileName;
+            if (LeadsElsewhere(path)) {
+                link = path;
+                continue;
+            }
             if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-                SetFileAttributesA(path.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-            DeleteFileA(path.c_str());
+                disk::SetAttributes(path, found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+            disk::Delete(path);
         }
-    } while (FindNextFileA(search.Get(), &found));
+    } while (disk::FindNext(search.Get(), pattern, found));
+    return link;
 }
 
 bool IsReadOnly(const std::string& target) {
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const DWORD attributes = disk::GetAttributes(target);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
@@ -193,9 +217,8 @@ DWORD CheckCanCreateBeside(const std::string& target) {
     const std::string name = NewCopyName(target);
     return WaitingOutHolds(
         [&] {
-            const KernelHandle probe(
-                CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+            const KernelHandle probe(disk::Open(name, GENERIC_WRITE, 0, CREATE_NEW,
+                                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE));
             return probe ? ERROR_SUCCESS : GetLastError();
         },
         [] { return false; });
@@ -203,30 +226,28 @@ DWORD CheckCanCreateBeside(const std::string& target) {
 
 DWORD MarkNewCopy(const std::string& target) {
     const std::string copy = NewCopyName(target);
-    const DWORD attributes = GetFileAttributesA(copy.c_str());
+    const DWORD attributes = disk::GetAttributes(copy);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return GetLastError();
-    DWORD game = GetFileAttributesA(target.c_str());
+    DWORD game = disk::GetAttributes(target);
     if (game == INVALID_FILE_ATTRIBUTES)
         game = 0;
     const DWORD marked = (attributes & ~FILE_ATTRIBUTE_READONLY) |
                          (game & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     if (marked == attributes)
         return ERROR_SUCCESS;
-    return LastErrorIfFailed(SetFileAttributesA(copy.c_str(), marked));
+    return LastErrorIfFailed(disk::SetAttributes(copy, marked));
 }
 
-DWORD FlushNewCopy(const std::string& target) {
-    const std::string copy = NewCopyName(target);
+DWORD FlushToDisk(const std::string& path) {
     return WaitingOutHolds(
         [&] {
             // FlushFileBuffers needs a handle that may write.
-            const KernelHandle file(CreateFileA(copy.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                                nullptr));
+            const KernelHandle file(
+                disk::Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, 0));
             if (!file)
                 return GetLastError();
-            return LastErrorIfFailed(FlushFileBuffers(file.Get()));
+            return LastErrorIfFailed(disk::Flush(file.Get(), path));
         },
         [] { return false; });
 }
@@ -252,9 +273,6 @@ DWORD PutAsideBack(const std::string& target) {
 }
 
 bool AsideIsTheGameFile(const std::string& target) {
-    BY_HANDLE_FILE_INFORMATION aside;
-    BY_HANDLE_FILE_INFORMATION game;
-    return Identify(AsideName(target), aside) && Identify(target, game) &&
-           aside.dwVolumeSerialNumber == game.dwVolumeSerialNumber &&
-           aside.nFileIndexHigh == game.nFileIndexHigh && aside.nFileIndexLow == game.nFileIndexLow;
+    const std::optional<FileIdentity> aside = IdentityOf(AsideName(target));
+    return aside && aside == IdentityOf(target);
 }

@@ -20,6 +20,10 @@ std::string NewCopyName(const std::string& target);
 std::string AsideName(const std::string& target);
 
 bool Exists(const std::string& path);
+// Whether a file is there, where the answer matters: only "not found" counts as missing. Any other
+// error (on Windows, a file whose delete waits for its holder reads as denied) is returned, and
+// `there` is left as it was.
+DWORD LookFor(const std::string& path, bool& there);
 bool IsFolder(const std::string& path);
 
 // Removes a file of the switch (the game file, its new copy or its aside), read-only or not; a
@@ -31,8 +35,9 @@ DWORD Discard(const std::string& path, const std::string& target);
 
 // Deletes what earlier discards left under fresh names beside the game file (cut short between
 // their rename and their delete, or held by their last holder since). Such a file blocks nothing,
-// so one that cannot be deleted yet is left for a later click.
-void DeleteDiscarded(const std::string& target);
+// so one that cannot be deleted yet is left for a later click. A name that leads elsewhere (a
+// link) is left alone, and returned, so that the player can be told; "" if there is none.
+std::string DeleteDiscarded(const std::string& target);
 
 // A game file the player marked read-only is left alone, so the program refuses to replace it.
 bool IsReadOnly(const std::string& target);
@@ -47,10 +52,15 @@ DWORD CheckCanCreateBeside(const std::string& target);
 // system if the game file is.
 DWORD MarkNewCopy(const std::string& target);
 
-// Writes the new copy's bytes through to the disk. Until they are there, a power cut can leave a
-// renamed copy at its full size with nothing in it, after the old bytes were deleted: file
-// systems keep names and sizes safe in their journal, but not always the data.
-DWORD FlushNewCopy(const std::string& target);
+// Writes a file's bytes, and under Wine its name too, through to the disk. The new copy's bytes:
+// until they are there, a power cut can leave a renamed copy at its full size with nothing in it,
+// after the old bytes were deleted (file systems keep names and sizes safe in their journal, but
+// not always the data). A renamed file's name: under Wine a rename reaches the disk whenever the
+// file system writes it back, and on FAT and exFAT in any order with the other renames and the
+// deletes, unless the renamed file is flushed; Linux then writes the file's entry and, on ext4,
+// the journal that holds every rename before it. On Windows the renames are written through
+// already, and this flushes the bytes.
+DWORD FlushToDisk(const std::string& path);
 
 // Puts the new copy in the game file's place, keeping the game's old file aside. Where the drive
 // has hard links, the aside is made a second name of the game file and the copy then replaces the

@@ -1,13 +1,22 @@
 #include "folder_lock.h"
 
+#include "file_identity.h"
+
+#include <optional>
 #include <string>
 
 namespace {
 
-// The mutex's name, from the game folder's full path. A path can be longer than a name may be,
-// and a name may hold no backslash, so the name carries a hash of the path, taken in capitals as
-// the file system compares names. Two folders that share a hash only take turns.
-std::wstring LockName() {
+void AppendHex(std::wstring& name, unsigned long long value) {
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += L"0123456789ABCDEF"[(value >> shift) & 0xF];
+}
+
+// Where the folder cannot be opened to be identified: a name from its full path. A path can be
+// longer than a name may be, and a name may hold no backslash, so the name carries a hash of the
+// path, taken in capitals as the file system compares names. Two folders that share a hash only
+// take turns.
+std::wstring PathLockName() {
     const DWORD needed = GetFullPathNameW(L".", 0, nullptr, nullptr);
     std::wstring folder(needed, L'\0');
     folder.resize(GetFullPathNameW(L".", needed, folder.data(), nullptr));
@@ -21,16 +30,29 @@ std::wstring LockName() {
         hash ^= static_cast<unsigned long long>(unit);
         hash *= 1099511628211ull;
     }
-    std::wstring name = L"duzuruz-o5-switch-";
-    for (int shift = 60; shift >= 0; shift -= 4)
-        name += L"0123456789ABCDEF"[(hash >> shift) & 0xF];
+    std::wstring name = L"duzuruz-o5-switch-path-";
+    AppendHex(name, hash);
     return name;
 }
 
 } // namespace
 
+// The folder's identity, not its path: one folder has many paths (through a link, a short 8.3
+// name, another drive letter), and two copies of the program that reach it by two of them must
+// still take turns.
+std::wstring GameFolderLockName() {
+    const std::optional<FileIdentity> folder = IdentityOf(".");
+    if (!folder)
+        return PathLockName();
+    std::wstring name = L"duzuruz-o5-switch-";
+    AppendHex(name, folder->volume);
+    AppendHex(name, folder->high);
+    AppendHex(name, folder->low);
+    return name;
+}
+
 GameFolderLock::GameFolderLock() {
-    mutex_ = KernelHandle(CreateMutexW(nullptr, FALSE, LockName().c_str()));
+    mutex_ = KernelHandle(CreateMutexW(nullptr, FALSE, GameFolderLockName().c_str()));
     if (!mutex_) {
         error_ = GetLastError();
         return;

@@ -8,6 +8,11 @@
 
 #include <windows.h>
 
+#include <string>
+
+// The name of the lock of the current folder.
+std::wstring GameFolderLockName();
+
 class GameFolderLock {
   public:
     // Waits for the switch that holds the current folder's lock, if any, to end.

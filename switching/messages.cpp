@@ -172,6 +172,16 @@ std::wstring NotTidiedText(const std::string& leftover, DWORD error) {
                kNothingChanged, advice.toDo, error);
 }
 
+std::wstring LinkLeftOverText(const std::string& link, const std::string& target) {
+    return Box(Join({L"The name ", Quoted(link), L", which the program uses while it switches ",
+                     Quoted(target),
+                     L", is a link to a file elsewhere. The program leaves it and the file it "
+                     L"leads to alone."}),
+               kNothingChanged,
+               L"Delete that link (only the link, not the file it leads to), or move it out of "
+               L"the game's folder, then click again.");
+}
+
 std::wstring ReadOnlyText(const std::string& target) {
     return Box(Join({L"Could not replace ", Quoted(target),
                      L": the file is read-only, and this program leaves such files alone."}),

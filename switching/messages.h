@@ -28,6 +28,8 @@ std::wstring NotTheGameFolderText(const std::string& gameFolder);
 
 std::wstring NoLockText(DWORD error);
 std::wstring NotTidiedText(const std::string& leftover, DWORD error);
+// A name the switch uses beside the game file `target` is a link to a file elsewhere.
+std::wstring LinkLeftOverText(const std::string& link, const std::string& target);
 std::wstring ReadOnlyText(const std::string& target);
 std::wstring NotWritableText(const std::string& target, DWORD error);
 std::wstring CopyFailedText(const std::string& source, const std::string& target,

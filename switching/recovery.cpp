@@ -1,34 +1,79 @@
 #include "recovery.h"
 
 #include "file_aside.h"
+#include "file_identity.h"
 #include "messages.h"
 
 #include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A name of the switch's that is a link to a file elsewhere was not left by this program, and is
+// not its to rename or delete: the file it leads to would go. It is named, and left.
+bool CheckNoLinkLeftOver(const FilePair& pair, Reporter& reporter) {
+    const std::string target = pair.target;
+    std::string link = DeleteDiscarded(target);
+    for (const std::string& name : {NewCopyName(target), AsideName(target)}) {
+        if (link.empty() && Exists(name) && LeadsElsewhere(name))
+            link = name;
+    }
+    if (link.empty())
+        return true;
+    reporter.Show(LinkLeftOverText(link, target));
+    return false;
+}
+
+} // namespace
 
 bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporter) {
+    // Which of each game file's names are there. A name the system cannot answer for stops the
+    // tidying: taken for missing, an aside would be left and its new copies removed.
+    struct Found {
+        bool game = false;
+        bool copy = false;
+        bool aside = false;
+    };
+    std::vector<Found> found(pairs.size());
     bool cutShort = false;
-    for (const FilePair& pair : pairs) {
-        const std::string target = pair.target;
-        DeleteDiscarded(target);
-        if (Exists(NewCopyName(target)) || (Exists(AsideName(target)) && !Exists(target)))
-            cutShort = true;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (!CheckNoLinkLeftOver(pairs[i], reporter))
+            return false;
+        const std::string target = pairs[i].target;
+        for (const auto& [name, there] : {std::pair<std::string, bool&>{target, found[i].game},
+                                          {NewCopyName(target), found[i].copy},
+                                          {AsideName(target), found[i].aside}}) {
+            if (const DWORD error = LookFor(name, there)) {
+                reporter.Show(NotTidiedText(name, error));
+                return false;
+            }
+        }
+        // A game file missing with its aside makes the group cut short too.
+        cutShort = cutShort || found[i].copy || (found[i].aside && !found[i].game);
+    }
+    // The asides first: the new copies are the sign that a switch was cut short, and they stay
+    // until every game file of the group is whole again, so that a click whose tidying fails
+    // leaves the next one the same work.
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (!found[i].aside)
+            continue;
+        const std::string target = pairs[i].target;
+        const std::string aside = AsideName(target);
+        const bool putBack = cutShort && !AsideIsTheGameFile(target);
+        DWORD error = putBack ? PutAsideBack(target) : Discard(aside, target);
+        // What was put back is on the disk before the sign goes (file_aside.h, FlushToDisk).
+        if (error == ERROR_SUCCESS && putBack)
+            error = FlushToDisk(target);
+        if (error != ERROR_SUCCESS) {
+            reporter.Show(NotTidiedText(aside, error));
+            return false;
+        }
     }
     for (const FilePair& pair : pairs) {
         const std::string leftover = NewCopyName(pair.target);
         if (const DWORD error = Discard(leftover, pair.target)) {
             reporter.Show(NotTidiedText(leftover, error));
-            return false;
-        }
-    }
-    for (const FilePair& pair : pairs) {
-        const std::string target = pair.target;
-        const std::string aside = AsideName(target);
-        if (!Exists(aside))
-            continue;
-        // A game file missing with its aside makes the group cut short too.
-        const bool putBack = cutShort && !AsideIsTheGameFile(target);
-        if (const DWORD error = putBack ? PutAsideBack(target) : Discard(aside, target)) {
-            reporter.Show(NotTidiedText(aside, error));
             return false;
         }
     }

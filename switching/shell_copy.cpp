@@ -1,6 +1,7 @@
 #include "shell_copy.h"
 
 #include "platform/handles.h"
+#include "disk.h"
 #include "error_text.h"
 #include "shell_operation.h"
 
@@ -19,8 +20,7 @@ std::string PathList(const std::string& path) {
 
 std::optional<ULONGLONG> FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!disk::GetAttributesEx(path, data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
     return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
@@ -33,10 +33,10 @@ std::string FolderOf(const std::string& path) {
 // The source must be there and readable by a program that lets others read it too, as the
 // shell's copy does.
 std::optional<CopyFailure> SourceProblem(const std::string& source) {
-    if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (disk::GetAttributes(source) == INVALID_FILE_ATTRIBUTES)
         return CopyFailure{CopyFailure::Cause::SourceMissing, GetLastError()};
-    const KernelHandle file(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const KernelHandle file(
+        disk::Open(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
     if (!file) {
         const DWORD error = GetLastError();
         const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
@@ -51,7 +51,7 @@ std::optional<CopyFailure> SourceProblem(const std::string& source) {
 std::optional<CopyFailure> RoomProblem(const std::string& source, const std::string& destination) {
     const std::optional<ULONGLONG> needed = FileSize(source);
     ULARGE_INTEGER free;
-    if (!needed || !GetDiskFreeSpaceExA(FolderOf(destination).c_str(), &free, nullptr, nullptr))
+    if (!needed || !disk::FreeSpace(FolderOf(destination), free))
         return std::nullopt;
     const ULONGLONG room = free.QuadPart + FileSize(destination).value_or(0);
     if (room >= *needed)
@@ -110,7 +110,11 @@ std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
     request.pTo = to.c_str();
     request.fFlags = FOF_ALLOWUNDO;
 
-    const ShellOutcome shell = RunShellOperation(request);
+    ShellOutcome shell;
+    if (const DWORD refused = disk::Pass(DiskCall::Copy, DestinationFile))
+        shell = {static_cast<int>(refused), refused, FALSE};
+    else
+        shell = RunShellOperation(request);
 
     if (shell.result == 0 && !shell.aborted && IsWholeCopy(SourceFile, DestinationFile))
         return std::nullopt;

@@ -30,7 +30,7 @@ bool CopyBeside(const FilePair& pair, Reporter& reporter) {
         reporter.Show(NotMarkedText(target, error));
         return false;
     }
-    if (const DWORD error = FlushNewCopy(target)) {
+    if (const DWORD error = FlushToDisk(copy)) {
         Discard(copy, target);
         reporter.Show(NotFlushedText(target, error));
         return false;
@@ -44,21 +44,42 @@ struct Installed {
     bool keptAside; // the game file existed before the switch, and its old file lies aside
 };
 
-// Undoes the replacements made so far, the last first, and removes the copies not yet in place.
-// Returns the game files whose old bytes could not be put back.
+// Undoes the replacements made so far, the last first, and removes the copies not yet in place,
+// once what was put back is on the disk: until then a copy is the sign that the group was left
+// half switched. Returns the game files whose old bytes could not be put back.
 std::vector<NotPutBack> Undo(const std::vector<Installed>& installed,
                              std::span<const FilePair> notInstalled) {
     std::vector<NotPutBack> notPutBack;
+    bool flushed = true;
     for (size_t done = installed.size(); done-- > 0;) {
         const std::string& target = installed[done].target;
         // A game file that was missing before the switch is missing again.
-        if (const DWORD error =
-                installed[done].keptAside ? PutAsideBack(target) : Discard(target, target))
+        if (!installed[done].keptAside) {
+            if (const DWORD error = Discard(target, target))
+                notPutBack.push_back({target, error});
+        } else if (const DWORD error = PutAsideBack(target)) {
             notPutBack.push_back({target, error});
+        } else if (FlushToDisk(target) != ERROR_SUCCESS) {
+            flushed = false;
+        }
     }
+    if (!notPutBack.empty() || !flushed)
+        return notPutBack; // the copies stay, for the next click to finish the undoing
     for (const FilePair& pair : notInstalled)
         Discard(NewCopyName(pair.target), pair.target);
     return notPutBack;
+}
+
+// Every game file of the group is flushed in its new place before any old bytes are discarded
+// (file_aside.h, FlushToDisk).
+DWORD FlushInstalled(const std::vector<Installed>& installed, std::string& failed) {
+    for (const Installed& done : installed) {
+        if (const DWORD error = FlushToDisk(done.target)) {
+            failed = done.target;
+            return error;
+        }
+    }
+    return ERROR_SUCCESS;
 }
 
 // Puts every copied file in place, each game file's old file kept aside, or none of them.
@@ -77,6 +98,13 @@ void Install(std::span<const FilePair> pairs, Reporter& reporter) {
             return;
         }
         installed.push_back({target, replacement.keptAside});
+    }
+    std::string failed;
+    if (const DWORD error = FlushInstalled(installed, failed)) {
+        const std::vector<NotPutBack> notPutBack = Undo(installed, {});
+        reporter.Show(notPutBack.empty() ? NotFlushedText(failed, error)
+                                         : CannotReplaceText(failed, error, notPutBack));
+        return;
     }
     // Should a removal fail, the next run that touches the file removes it.
     for (const Installed& done : installed)

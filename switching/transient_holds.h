@@ -10,6 +10,8 @@
 // Two seconds, as others settled it: SQLite retries such errors for about 1.4 s, Go's robustio
 // for 2 s; scanners seldom hold a file longer than a few hundred milliseconds.
 
+#include "disk.h"
+
 #include <windows.h>
 
 inline constexpr DWORD kHoldPatienceMs = 2000;
@@ -24,10 +26,10 @@ inline bool IsTransientHold(DWORD error) {
 // failed may have happened after all (a rename, say), and then it is not tried again.
 template <typename Step, typename Done> DWORD WaitingOutHolds(Step step, Done done) {
     DWORD error = step();
-    const ULONGLONG started = GetTickCount64();
+    const ULONGLONG started = disk::Ticks();
     DWORD pause = 10;
-    while (IsTransientHold(error) && GetTickCount64() - started < kHoldPatienceMs) {
-        Sleep(pause);
+    while (IsTransientHold(error) && disk::Ticks() - started < kHoldPatienceMs) {
+        disk::Pause(pause);
         pause = pause < 100 ? pause * 2 : 200;
         if (done())
             return ERROR_SUCCESS;

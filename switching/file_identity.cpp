@@ -1,0 +1,69 @@
+#include "file_identity.h"
+
+#include "platform/handles.h"
+#include "disk.h"
+
+namespace {
+
+// GetFileInformationByHandleEx's FileIdInfo, of Windows 8 and later, declared here as documented:
+// the program is built for Windows 7, whose headers leave it out.
+constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+struct FileIdInfo {
+    ULONGLONG volumeSerialNumber;
+    BYTE fileId[16];
+};
+
+KernelHandle OpenToAsk(const std::string& path) {
+    // Backup semantics, so that a folder opens too.
+    return KernelHandle(disk::Open(path, FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+}
+
+// The full path the system resolved the opened file to, in capitals, or "" if it cannot tell.
+std::wstring FinalPath(const std::string& path) {
+    const KernelHandle file = OpenToAsk(path);
+    if (!file)
+        return {};
+    wchar_t buffer[MAX_PATH * 2];
+    const DWORD length = disk::FinalPath(file.Get(), path, buffer, MAX_PATH * 2);
+    if (length == 0 || length >= MAX_PATH * 2)
+        return {};
+    CharUpperBuffW(buffer, length);
+    return std::wstring(buffer, length);
+}
+
+} // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    const KernelHandle file = OpenToAsk(path);
+    if (!file)
+        return std::nullopt;
+    FileIdentity identity;
+    FileIdInfo id;
+    if (disk::Query(file.Get(), path, kFileIdInfo, &id, sizeof(id))) {
+        identity.volume = id.volumeSerialNumber;
+        CopyMemory(&identity.low, id.fileId, 8);
+        CopyMemory(&identity.high, id.fileId + 8, 8);
+        return identity;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!disk::Identify(file.Get(), path, info))
+        return std::nullopt;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.low = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return identity;
+}
+
+bool LeadsElsewhere(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::wstring reached = FinalPath(path);
+    const std::wstring home = FinalPath(folder);
+    if (reached.empty() || home.empty())
+        return false; // nothing there, or the system cannot say: the name is taken as it reads
+    std::wstring name(path.begin() + static_cast<std::ptrdiff_t>(slash + 1), path.end());
+    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    const std::wstring expected = home + (home.back() == L'\\' ? L"" : L"\\") + name;
+    return reached != expected;
+}
