@@ -2,6 +2,7 @@
 // CTest fixture): game files that are links into a mod manager's store outside the game folder,
 // and drives without hard links, FAT32 and exFAT.
 
+#include "support/box_checks.h"
 #include "support/option_cases.h"
 #include "support/switching_fixture.h"
 #include "support/temp_folder.h"
@@ -70,6 +71,41 @@ TEST_P(LinkedGameTest, NoFileOutsideTheGameFolderIsTouched) {
 INSTANTIATE_TEST_SUITE_P(Links, LinkedGameTest, testing::Values("absolute", "relative", "hard"),
                          [](const testing::TestParamInfo<const char*>& kind) {
                              return std::string(kind.param);
+                         });
+
+// A name the program uses beside a game file while it switches, found as a link to a file outside
+// the game folder (not anything the program left): the click stops with one box that names it,
+// and neither the link nor the file it leads to is touched, read-only mark included. Under Wine
+// a rename or delete of such a link would act on the file it leads to.
+class LeftoverLinkTest : public GameFolderTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LeftoverLinkTest, IsNamedAndNotFollowed) {
+    const std::string root = folders_ + "\\leftover-links";
+    const std::string outside = root + "\\outside-" + GetParam() + ".txt";
+    const std::optional<std::string> bytes = ReadBytes(outside);
+    ASSERT_TRUE(bytes) << "the prepared file " << outside;
+    ASSERT_TRUE(SetCurrentDirectoryA((root + "\\" + GetParam()).c_str()));
+    const std::string link = std::string("models\\generic.txd.duzuruz-") + GetParam();
+
+    for (int click = 0; click < 2; ++click) {
+        Choose(kColour16, reporter_);
+        ExpectOneNothingChangedBox(reporter_.shown, link, {"is a link to a file elsewhere"});
+        reporter_.shown.clear();
+    }
+    EXPECT_EQ(ReadBytes("models\\generic.txd"),
+              ReadBytes("Duzuruzo5\\Colour\\Default\\generic.txd"))
+        << "the game file is as it was";
+    SetCurrentDirectoryA(root.c_str());
+    EXPECT_EQ(ReadBytes(outside), bytes);
+    EXPECT_TRUE(GetFileAttributesA(outside.c_str()) & FILE_ATTRIBUTE_READONLY)
+        << "the file outside lost its read-only mark";
+    EXPECT_EQ(ReadBytes(root + "\\" + GetParam() + "\\" + link), bytes)
+        << "the link is still there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LeftoverLinkTest, testing::Values("new", "aside", "3fa0c"),
+                         [](const testing::TestParamInfo<const char*>& name) {
+                             return std::string(name.param);
                          });
 
 // FAT32 and exFAT drives have no hard links: there a switch renames the game file aside before

@@ -156,6 +156,24 @@ TEST_P(ScannerTest, EveryOptionSwitchesWithNoBoxAndLeavesNothing) {
     std::cout << "The scanner held " << held << " files.\n";
 }
 
+// The lock that keeps two copies of the program from switching in one folder at once is the
+// folder's, not its path's: reached through its short (8.3) name, the folder has the same lock,
+// and another folder has another.
+TEST_F(SwitchingTest, TheLockBelongsToTheFolderWhateverPathReachesIt) {
+    game_.MoveInto(L"A Folder With A Long Name");
+    char full[MAX_PATH];
+    char shortPath[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, full), 0u);
+    ASSERT_GT(GetShortPathNameA(full, shortPath, MAX_PATH), 0u);
+    ASSERT_NE(std::string(shortPath), std::string(full)) << "the folder has no short name";
+    const std::wstring lock = GameFolderLockName();
+    ASSERT_TRUE(SetCurrentDirectoryA(shortPath));
+    EXPECT_EQ(GameFolderLockName(), lock) << "through " << shortPath;
+    ASSERT_TRUE(SetCurrentDirectoryA("models"));
+    EXPECT_NE(GameFolderLockName(), lock) << "another folder";
+    ASSERT_TRUE(SetCurrentDirectoryA(full));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerTest, testing::ValuesIn(kScanners), CaseName<ScannerCase>);
 
 // A game file that must not or cannot be replaced: each case leaves every file as it was, says
@@ -344,6 +362,33 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
 
 INSTANTIATE_TEST_SUITE_P(Leftover, LeftoverTest, testing::ValuesIn(kLeftovers),
                          CaseName<LeftoverCase>);
+
+// A tidy-up that cannot put the game's own file back (the game holds it) stops with a box, and
+// leaves the group's new copies: they tell the next click that the switch before was cut short.
+// Were they removed first, the next click would take the half-switched group for a whole one, and
+// discard the game's own bytes kept aside.
+TEST_F(SwitchingTest, ATidyUpThatCannotFinishKeepsTheSignOfTheSwitchCutShort) {
+    // "Remove" cut short with its first rain file in place and the second's copy beside it.
+    const std::string aside = std::string(kRainTargets[0]) + ".duzuruz-aside";
+    const std::string copy = std::string(kRainTargets[1]) + ".duzuruz-new";
+    WriteBytes(aside, GameFolder::OriginalBytes(kRainTargets[0]));
+    WriteBytes(kRainTargets[0], GameFolder::OriginalBytes(kRemoveFiles[0]));
+    WriteBytes(copy, GameFolder::OriginalBytes(kRemoveFiles[1]));
+
+    KernelHandle held(
+        CreateFileA(aside.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    Choose(kRainKeep, reporter_);
+    held.Reset();
+    ExpectOneNothingChangedBox(reporter_.shown, aside, {"Could not tidy up"});
+    EXPECT_TRUE(FileExists(copy)) << "the sign that the switch was cut short is gone";
+
+    reporter_.shown.clear();
+    Choose(kRainKeep, reporter_);
+    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    ExpectGameFiles({{kRainTargets[0], "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd"},
+                     {kRainTargets[1], "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"}});
+}
 
 // A folder where a switch needs a file (a player's mistake): the box names it and says that it is
 // in the way, and nothing changes.

@@ -89,6 +89,30 @@ TEST_P(TwoCopiesTest, TheSecondSwitchWaitsForTheFirstAndHasTheLastWord) {
     }
 }
 
+// The folder is the same folder whatever path reaches it: here the second copy of the program
+// works through the folder's short (8.3) name, as a shortcut or an old launcher may start it, and
+// still waits for the first.
+TEST_P(TwoCopiesTest, TheSecondSwitchWaitsWhenItReachesTheFolderByAnotherPath) {
+    const Group& group = GetParam();
+    char shortPath[MAX_PATH];
+    const DWORD length = GetShortPathNameA(folder_.Path().c_str(), shortPath, MAX_PATH);
+    ASSERT_TRUE(length > 0 && length < MAX_PATH);
+    ASSERT_NE(std::string(shortPath), folder_.Path()) << "the folder has no short name";
+    SwitchProcess earlier(group.options[0]);
+    ASSERT_TRUE(SetCurrentDirectoryA(shortPath));
+    SwitchProcess later(group.options[1]);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
+    earlier.Go();
+    ASSERT_TRUE(CaughtCopying(earlier))
+        << "the first switch ended before the second click; its files are too small";
+    later.Go();
+    const std::string earlierPrinted = earlier.Finish();
+    const std::string laterPrinted = later.Finish();
+    EXPECT_EQ(earlier.Messages(), 0u) << "printed: " << earlierPrinted;
+    EXPECT_EQ(later.Messages(), 0u) << "through " << shortPath << ", printed: " << laterPrinted;
+    ExpectSwitchedTo(1);
+}
+
 // The system hands the killed switch's hold on the game folder to the next one, which then tidies
 // up after it.
 TEST_P(TwoCopiesTest, ASwitchKilledInTheMiddleDoesNotHoldUpTheNext) {

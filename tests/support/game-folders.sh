@@ -4,6 +4,10 @@
 #     game files are symbolic links with absolute paths, symbolic links with relative paths, or
 #     hard links, into FOLDER/linked/store-<kind>, as mod managers deploy game files (on Linux,
 #     and some on Windows). The store's files say which store and file they are.
+#   FOLDER/leftover-links/<name>: game folders where a name the program uses beside
+#     models/generic.txd while it switches ("new", "aside", or a discarded file's "3fa0c") is a
+#     symbolic link to FOLDER/leftover-links/outside-<name>.txt, a read-only file outside the
+#     game folder.
 #   FOLDER/fat/vfat, FOLDER/fat/exfat: small FAT32 and exFAT drives, which have no hard links,
 #     each a file system in an image file beside it. Mounting needs root and a kernel with the
 #     file system; where one cannot be mounted, the file "FOLDER/fat/<type>.unsupported" says why
@@ -38,6 +42,15 @@ for kind in absolute relative hard; do
         hard) ln "$store/$name" "$game/$target" ;;
         esac
     done
+done
+
+for name in new aside 3fa0c; do
+    game=$folder/leftover-links/$name
+    outside=$folder/leftover-links/outside-$name.txt
+    make_demo_game "$game"
+    echo "a file of the player's own, outside the game folder ($name)" >"$outside"
+    chmod 444 "$outside"
+    ln -s "$outside" "$game/models/generic.txd.duzuruz-$name"
 done
 
 for type in vfat exfat; do
