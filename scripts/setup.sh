@@ -33,5 +33,6 @@ done
 # scripts/lib/emulated-machine.sh, with an initramfs made from busybox) runs the power-cut test
 # everywhere, and the 32-bit build's tests where the kernel runs no 32-bit code. Its disks are
 # ext4 images made with e2fsprogs. The tests of drives without hard links format FAT32 and exFAT
-# drives with dosfstools and exfatprogs.
-install_missing qemu-system-x86 busybox-static e2fsprogs dosfstools exfatprogs
+# drives with dosfstools and exfatprogs. The power-cut test records a switch's writes in the guest
+# with dmsetup (the host's, run there) and replays them here with Python.
+install_missing qemu-system-x86 busybox-static e2fsprogs dosfstools exfatprogs dmsetup python3

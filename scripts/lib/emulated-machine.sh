@@ -9,10 +9,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 
 # The modules the guest's /init loads, in this order, with busybox's insmod, which resolves
 # nothing: the host's files (9p under an overlay) and disks of ext4 (the Wine prefix's image,
-# whose checksums need crc32c); and loop devices with FAT32 and exFAT, for the tests of drives
-# without hard links (tests/support/game-folders.sh).
+# whose checksums need crc32c); loop devices with FAT32 and exFAT, for the tests of drives
+# without hard links (tests/support/game-folders.sh); and device-mapper's log-writes target, which
+# records every write a switch makes to a disk for the power-cut test (tests/power-cut).
 emulated_machine_modules=(virtio_pci 9pnet_virtio 9p overlay virtio_blk crc32c_generic ext4
-    loop nls_cp437 nls_ascii nls_utf8 vfat exfat)
+    loop nls_cp437 nls_ascii nls_utf8 vfat exfat dm-mod dm-log-writes)
 
 # The guest runs about ten times slower than this machine: the tests' waits and the Wine session's
 # stretch by this factor there (DUZURUZ_WAIT_FACTOR).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs inside the emulated machine of tests/power-cut/run.sh, as the job of one boot.
-#   guest.sh cut RESULTS RUNNER:   switches every game disk, then cuts the power
+#   guest.sh cut RESULTS RUNNER:   records a switch on each disk of RESULTS/record-plan
+#                                  (guest-record.sh), switches every game disk, then cuts the power
 #   guest.sh check RESULTS RUNNER: lists every file of every game disk as the next start of the
 #                                  computer finds it, clicks again, lists them again
 # The game disks are the virtio disks whose serial is "game-<n>"; RESULTS/plan lists each disk's
@@ -44,9 +45,12 @@ source "$root/scripts/lib/wine-session.sh"
 start_wine_session /run/wine/prefix win32
 say "Wine is ready"
 
-# One click of the program's switching code in the game folder of disk N, to its end.
+# One click of the program's switching code in a game folder, to its end.
+click_in() { # folder option
+    (cd "$1" && echo | unrandomized "$WINELOADER" "$runner" "$2" | tr -d '\r')
+}
 click() { # disk option
-    (cd "/run/games/$1" && echo | unrandomized "$WINELOADER" "$runner" "$2" | tr -d '\r')
+    click_in "/run/games/$1" "$2"
 }
 
 list_files() { # file
@@ -69,7 +73,11 @@ if [ "$mode" = check ]; then
     exit 0
 fi
 
-# mode cut. The switches that end seconds before the cut, one after another.
+# mode cut. First, apart from the game disks, the switches whose every write is recorded.
+source "$root/tests/power-cut/guest-record.sh"
+[ ! -f "$results/record-plan" ] || record_switches "$results"
+
+# The switches that end seconds before the cut, one after another.
 while read -r disk option when _; do
     [ "$when" = after ] || continue
     say "disk $disk: switching to $option"

@@ -11,12 +11,27 @@
 # ones) or missing with its old bytes beside it, and the replacement tree as it was; after the
 # next click, the option's bytes in place and nothing else beside them.
 #
-# Usage: run.sh RUNNER WORK_FOLDER, RUNNER being the 32-bit tests/switch_runner.exe.
+# Those cuts sample a few moments. The first boot also records, block by block, every write of a
+# switch on eight disks of their own (guest-record.sh: ext4 mounted as the game disks are and with
+# its defaults, FAT32 and exFAT; the rain group's two files and the colour group's one), and
+# replay.py then replays each log here, cut at every write and with the writes between two
+# flushes in other orders, and judges every state a cut may leave, with a next click each.
+#
+# Usage: run.sh RUNNER WORK_FOLDER [HOST_RUNNER], RUNNER being the 32-bit tests/switch_runner.exe
+# and HOST_RUNNER the one this machine's Wine runs (RUNNER where it runs 32-bit programs, the
+# 64-bit build's elsewhere), for the next click after each state of a recorded switch.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runner=$(realpath "$1")
 work=$2
 source "$root/scripts/lib/emulated-machine.sh"
+if [ -n "${3:-}" ]; then
+    host_runner=$(realpath "$3")
+elif [ "$(wine_runnable_preset)" = win32 ]; then
+    host_runner=$runner
+else
+    host_runner=$root/build/win64/tests/switch_runner.exe
+fi
 
 "$root/scripts/make-emulated-machine.sh"
 machine=$root/build/emulated
@@ -66,6 +81,10 @@ while read -r disk option _; do
     mkfs.ext4 -q -F -L "game-$disk" -d "$game" "$work/disks/$disk.img" 64M >/dev/null
     drives+=($(emulated_disk "$work/disks/$disk.img" "game-$disk" cache=writeback))
 done <<<"$plan"
+
+# The disks whose switches are recorded, which only the first boot has (record-disks.sh).
+source "$root/tests/power-cut/record-disks.sh"
+make_record_disks "$work"
 drives+=(-drive "$(wine_prefix_disk "$machine")")
 
 boot() { # mode
@@ -76,7 +95,9 @@ boot() { # mode
     } >"$share/job.sh"
     : >"$share/output.log"
     local started=$SECONDS
-    run_emulated_machine "$machine" "$share" 900 "${drives[@]}" >/dev/null || true
+    local extra=()
+    [ "$1" != cut ] || extra=("${record_drives[@]}")
+    run_emulated_machine "$machine" "$share" 900 "${drives[@]}" "${extra[@]}" >/dev/null || true
     echo "Boot ($1): $((SECONDS - started)) s" >&2
 }
 boot cut
@@ -148,4 +169,20 @@ while read -r disk option when seconds; do
 done <<<"$plan"
 
 echo "$damaged game files damaged by the cut; $failures failed checks." >&2
+
+# Every state a cut during the recorded switches may leave, judged with this machine's Wine: the
+# session CTest runs the tests in, or one of this script's own.
+for disk in $(cut -d' ' -f1 "$work/results/record-plan"); do
+    if ! status=$(cat "$work/results/record-$disk.status" 2>/dev/null); then
+        fail "no switch was recorded on disk record-$disk"
+    elif [ "$status" != 0 ]; then
+        fail "the recorded switch on record-$disk showed: $(cat "$work/results/record-$disk.txt")"
+    fi
+done
+[ -n "${WINELOADER:-}" ] || start_wine_session "$work/wine-prefix" "$(wine_runnable_preset)"
+started=$SECONDS
+echo "Replaying the recorded switches; the next clicks run $host_runner" >&2
+python3 -B "$root/tests/power-cut/replay.py" "$work" "$host_runner" >&2 ||
+    fail "bad states of a cut during the recorded switches (above)"
+echo "Replay of the recorded switches: $((SECONDS - started)) s" >&2
 [ "$failures" -eq 0 ]

@@ -1,0 +1,65 @@
+# Sourced by tests/power-cut/guest.sh in the emulated machine: records every write of a switch
+# with device-mapper's log-writes target, for tests/power-cut/replay.py to replay on the host.
+#
+# Each recorded disk is a virtio disk whose serial is "record-<n>": its first part holds a file
+# system the host made, empty; the rest, the log. RESULTS/record-plan lists, one disk a line, its
+# number, the file system, the option switched to, the mount's options ("-" for the defaults),
+# the size of the first part in sectors and the host folder whose files go on the disk first. The
+# log holds all that happens from the moment the target is laid: the files put on the disk, a mark
+# "populated" once they are on it, unmounted and flushed, the mount again, the switch, a mark
+# "switched", the unmount, and the target's own mark at its removal. The target logs a write only
+# once a flush has made it durable, or at its removal: a write the switch made without a flush
+# comes after the mark "switched".
+
+# With no udev in the guest, /dev/mapper stays empty: a device is reached by its number, or by
+# the node the kernel makes for it in /dev.
+dm_number() { # name
+    dmsetup info -c --noheadings -o major,minor "$1" | tr -d ' '
+}
+dm_node() { # name
+    echo "/dev/$(dmsetup info -c --noheadings -o blkdevname "$1" | tr -d ' ')"
+}
+
+# Each disk is recorded on its own, all at once: a log holds its own disk's writes alone.
+record_switches() { # results
+    local results=$1 line recordings=()
+    while read -r line; do
+        record_one "$results" $line &
+        recordings+=($!)
+    done <"$results/record-plan"
+    wait "${recordings[@]}"
+}
+
+record_one() { # results disk kind option options data-sectors tree
+    local results=$1 disk=$2 kind=$3 option=$4 options=$5 data_sectors=$6 tree=$7 device= sectors
+    local mounted=/run/record/$2 mount_options=() node block
+    for block in /sys/block/vd*; do
+        [ "$(cat "$block/serial" 2>/dev/null)" = "record-$disk" ] && device=/dev/${block##*/}
+    done
+    [ -n "$device" ] || { say "no disk record-$disk"; return; }
+    sectors=$(blockdev --getsz "$device")
+    dmsetup create --noudevsync "record-$disk-data" --table "0 $data_sectors linear $device 0" &&
+        dmsetup create --noudevsync "record-$disk-log" \
+            --table "0 $((sectors - data_sectors)) linear $device $data_sectors" &&
+        dmsetup create --noudevsync "record-$disk" --table "0 $data_sectors log-writes \
+            $(dm_number "record-$disk-data") $(dm_number "record-$disk-log")" ||
+        { say "cannot lay the log-writes target on $device"; return; }
+    node=$(dm_node "record-$disk")
+    [ "$options" = - ] || mount_options=(-o "$options")
+    mkdir -p "$mounted"
+    mount -t "$kind" "$node" "$mounted" &&
+        cp -R "$tree/." "$mounted/" && umount "$mounted" &&
+        sync "$node" && dmsetup message "record-$disk" 0 mark populated &&
+        mount -t "$kind" "${mount_options[@]}" "$node" "$mounted" ||
+        say "cannot put the game files on record-$disk ($kind)"
+    if mountpoint -q "$mounted"; then
+        say "disk record-$disk ($kind ${options}): recording a switch to $option"
+        click_in "$mounted" "$option" >"$results/record-$disk.txt"
+        echo "$?" >"$results/record-$disk.status"
+        dmsetup message "record-$disk" 0 mark switched
+        umount "$mounted"
+    fi
+    dmsetup remove --noudevsync "record-$disk" "record-$disk-log" "record-$disk-data"
+    # What the log's disk holds reaches the host's image before the power is cut.
+    blockdev --flushbufs "$device"
+}
