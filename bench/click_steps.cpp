@@ -98,7 +98,8 @@ std::vector<double> SwitchStepByStep(const std::vector<FilePair>& files, Reporte
                    "Copying to " + NewCopyName(target));
         });
         timed(Marks, [&] { Expect(MarkNewCopy(target), "Marking the copy of " + target); });
-        timed(Flush, [&] { Expect(FlushToDisk(NewCopyName(target)), "Flushing the copy of " + target); });
+        timed(Flush,
+              [&] { Expect(FlushToDisk(NewCopyName(target)), "Flushing the copy of " + target); });
     }
     for (const FilePair& file : files) {
         timed(Replace, [&] {
