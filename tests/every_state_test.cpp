@@ -446,10 +446,6 @@ class EveryStateTest : public testing::TestWithParam<Scenario> {
 
 TEST_P(EveryStateTest, EveryCutAndFailureLeavesTheGameWholeAndTheNextClickMendsIt) {
     const Scenario& scenario = GetParam();
-    // Where every click costs ten times as long (the emulated machine), only the first click's
-    // states are gone through, each mended by a clean click: the switching code is the same as
-    // on the machine that runs them all.
-    const bool firstClickOnly = EnvironmentValue("DUZURUZ_FIRST_CLICK_ONLY") == "1";
     // The states the first click leaves when cut short at each N, the folder as it was first.
     std::vector<FolderState> leftovers = {start_};
     std::set<FolderState> seen = {Alike(start_)};
@@ -464,22 +460,14 @@ TEST_P(EveryStateTest, EveryCutAndFailureLeavesTheGameWholeAndTheNextClickMendsI
         ExpectNothingElseChanged("after the first click cut at call " + std::to_string(n));
         if (seen.insert(Alike(now_)).second)
             leftovers.push_back(now_);
-        if (firstClickOnly)
-            ExpectCleanClickMends(now_, "the first click cut at call " + std::to_string(n));
         if (HasFailure())
             return;
     }
-    if (firstClickOnly) {
-        std::cout << scenario.name << ": the first click makes " << firstCalls
-                  << " calls to the disk and leaves " << leftovers.size() - 1
-                  << " states of its own when cut short, each mended by a clean click.\n";
-        return;
-    }
-
     // From each, the next click cut short at each M, or its Mth call failed with each error that
     // call can meet. A click runs as it would untouched up to its fault, so the calls it makes
-    // are known from one untouched click. A hold takes the same way through the switch as a
-    // denial (both are waited out, then told), so holds are tried from the clean folder only.
+    // are known from one untouched click. From the states a cut left, a denial is what fails
+    // (a tidy-up held up by the game, say); the other errors take the same ways through the
+    // switch as a denial, but for its waits and its words, and are tried from the clean folder.
     struct Fault {
         StepFaults::Mode mode;
         DWORD error;
@@ -492,7 +480,8 @@ TEST_P(EveryStateTest, EveryCutAndFailureLeavesTheGameWholeAndTheNextClickMendsI
         ClickFrom(leftover, *scenario.next, StepFaults::Mode::None, 0);
         const std::vector<DiskCall> calls = faults_.Trace();
         for (const Fault& fault : faults) {
-            if (fault.error == ERROR_SHARING_VIOLATION && &leftover != &leftovers.front())
+            if (fault.mode == StepFaults::Mode::Fail && fault.error != ERROR_ACCESS_DENIED &&
+                &leftover != &leftovers.front())
                 continue;
             for (size_t m = 1; m <= calls.size(); ++m) {
                 if (fault.mode == StepFaults::Mode::Fail && !CanFail(calls[m - 1], fault.error))

@@ -35,11 +35,10 @@ run_suite() { # ctest-argument...
     # The checks of what the host built (label build-output) ran on the host, and so did the
     # power-cut test (label host), which boots an emulated machine of its own. Here run the test
     # programs that run the 32-bit code, each whole, the interruption test with a shorter campaign
-    # of kills at random moments (its kills at each boundary between two steps all run), and the
-    # test of every state with the first click's states only: the whole ones ran on the host,
-    # against the same switching code. Two processors: the tests that take the screen run one at a
-    # time anyway.
-    unrandomized env DUZURUZ_KILLS_PER_GROUP=2 DUZURUZ_FIRST_CLICK_ONLY=1 ctest --preset win32 -j 2 \
+    # of kills at random moments (its kills at each boundary between two steps all run): the whole
+    # one ran on the host, against the same switching code. Two processors: the tests that take
+    # the screen run one at a time anyway.
+    unrandomized env DUZURUZ_KILLS_PER_GROUP=2 ctest --preset win32 -j 2 \
         --label-exclude "build-output|host" "$@"
 }
 

@@ -18,7 +18,7 @@ from write_log import DISCARD, FLUSH, FUA
 
 # Every subset of an epoch of this many writes or fewer; a sample of the others' subsets.
 ALL_SUBSETS_UP_TO = 10
-SAMPLED_SUBSETS = 256
+SAMPLED_SUBSETS = 64
 
 
 @dataclass

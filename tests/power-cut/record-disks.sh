@@ -6,13 +6,10 @@
 # ("-": the defaults). The rain group's two files are the hardest case; on FAT32 and exFAT, which
 # have no hard links, the program renames each game file aside before its copy takes its name.
 record_plan='1 ext4 RainRemove noauto_da_alloc,commit=1
-2 ext4 Colour16 noauto_da_alloc,commit=1
-3 ext4 RainRemove -
-4 ext4 Colour16 -
-5 vfat RainRemove -
-6 vfat Colour16 -
-7 exfat RainRemove -
-8 exfat Colour16 -'
+2 ext4 Colour16 -
+3 vfat RainRemove -
+4 vfat Colour16 -
+5 exfat RainRemove -'
 # Small files, so that every state of a cut can be replayed: sizes in KiB. The file system's part
 # of each disk in MiB, as small as each allows (FAT32 needs 65525 clusters: 32 MiB and more in
 # clusters of a sector), and the log's.

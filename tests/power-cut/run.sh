@@ -12,7 +12,7 @@
 # next click, the option's bytes in place and nothing else beside them.
 #
 # Those cuts sample a few moments. The first boot also records, block by block, every write of a
-# switch on eight disks of their own (guest-record.sh: ext4 mounted as the game disks are and with
+# switch on five disks of their own (record-disks.sh: ext4 mounted as the game disks are and with
 # its defaults, FAT32 and exFAT; the rain group's two files and the colour group's one), and
 # replay.py then replays each log here, cut at every write and with the writes between two
 # flushes in other orders, and judges every state a cut may leave, with a next click each.
