@@ -59,22 +59,6 @@ DWORD FreshName(const std::string& target, std::string& name) {
     return ERROR_FILE_EXISTS;
 }
 
-bool IsDiscardedName(const std::string& name, const std::string& targetName) {
-    const std::string prefix = targetName + kDiscardedSuffix;
-    if (name.size() != prefix.size() + kDiscardedDigits ||
-        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(),
-                       static_cast<int>(prefix.size()), prefix.c_str(),
-                       static_cast<int>(prefix.size())) != CSTR_EQUAL)
-        return false;
-    for (size_t i = prefix.size(); i < name.size(); ++i) {
-        const char digit = name[i];
-        if (!((digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') ||
-              (digit >= 'A' && digit <= 'F')))
-            return false;
-    }
-    return true;
-}
-
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('\\');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -137,6 +121,22 @@ void ReplaceInTwoRenames(const std::string& target, const std::string& spelled,
 }
 
 } // namespace
+
+bool IsDiscardedName(const std::string& name, const std::string& targetName) {
+    const std::string prefix = targetName + kDiscardedSuffix;
+    if (name.size() != prefix.size() + kDiscardedDigits ||
+        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(),
+                       static_cast<int>(prefix.size()), prefix.c_str(),
+                       static_cast<int>(prefix.size())) != CSTR_EQUAL)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char digit = name[i];
+        if (!((digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f') ||
+              (digit >= 'A' && digit <= 'F')))
+            return false;
+    }
+    return true;
+}
 
 std::string NewCopyName(const std::string& target) {
     return target + kNewSuffix;
@@ -214,7 +214,11 @@ bool IsReadOnly(const std::string& target) {
 }
 
 DWORD CheckCanCreateBeside(const std::string& target) {
-    const std::string name = NewCopyName(target);
+    // A name of its own: a scanner that opens the probe keeps its name taken until it lets go
+    // (on Windows, always on FAT), and the copy's name must stay free.
+    std::string name;
+    if (const DWORD error = FreshName(target, name))
+        return error;
     return WaitingOutHolds(
         [&] {
             const KernelHandle probe(disk::Open(name, GENERIC_WRITE, 0, CREATE_NEW,
@@ -254,7 +258,11 @@ DWORD FlushToDisk(const std::string& path) {
 
 Replacement PutNewCopyInPlace(const std::string& target) {
     Replacement replacement;
-    if (!Exists(target)) {
+    bool there = false;
+    replacement.error = LookFor(target, there);
+    if (replacement.error != ERROR_SUCCESS)
+        return replacement;
+    if (!there) {
         // A missing game file is no obstacle: the switch puts it back.
         replacement.error = Rename(NewCopyName(target), target);
         return replacement;

@@ -19,6 +19,11 @@
 std::string NewCopyName(const std::string& target);
 std::string AsideName(const std::string& target);
 
+// Whether `name` (a file's name, without its folder) is one that a discard of the game file
+// `targetName` gives: the game file's name, ".duzuruz-" and five hexadecimal digits. A listing
+// for that pattern on Windows also returns shorter names ("?" matches no character there, too).
+bool IsDiscardedName(const std::string& name, const std::string& targetName);
+
 bool Exists(const std::string& path);
 // Whether a file is there, where the answer matters: only "not found" counts as missing. Any other
 // error (on Windows, a file whose delete waits for its holder reads as denied) is returned, and
@@ -43,7 +48,7 @@ std::string DeleteDiscarded(const std::string& target);
 bool IsReadOnly(const std::string& target);
 
 // Creating the new copy beside the game file must be allowed (a folder under Program Files, say,
-// denies it to a player who is not an administrator). Tried with a file of the copy's name that
+// denies it to a player who is not an administrator). Tried with a file under a fresh name that
 // vanishes when closed.
 DWORD CheckCanCreateBeside(const std::string& target);
 

@@ -220,11 +220,16 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
                    failure.error);
     case CopyFailure::Cause::NoRoom:
         return Box(
-            Join({heading, L": there is not enough free space on the game's drive. The copy needs ",
-                  SizeText(failure.sourceSize, Rounding::Up), L", and ",
+            Join({heading, L": there is not enough free space on the game's drive. ",
+                  failure.together ? L"The new files of this group need " : L"The copy needs ",
+                  SizeText(failure.sourceSize, Rounding::Up),
+                  failure.together ? L" together, and " : L", and ",
                   SizeText(failure.found, Rounding::Down), L" is free."}),
             kNothingChanged,
-            Join({L"Free at least ", SizeText(failure.sourceSize - failure.found, Rounding::Up),
+            Join({L"Free at least ",
+                  SizeText(failure.sourceSize > failure.found ? failure.sourceSize - failure.found
+                                                              : 0,
+                           Rounding::Up),
                   L" more on the drive (delete or move some files), then click again."}));
     case CopyFailure::Cause::Cancelled:
         return Box(Join({L"You cancelled the copy of ", from, L" to ", Quoted(target), L"."}),

@@ -61,6 +61,12 @@ bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporte
         const std::string target = pairs[i].target;
         const std::string aside = AsideName(target);
         const bool putBack = cutShort && !AsideIsTheGameFile(target);
+        // A game file the player marked read-only is left alone, as a switch leaves it (Windows
+        // refuses a rename over it in any case).
+        if (putBack && IsReadOnly(target)) {
+            reporter.Show(ReadOnlyText(target));
+            return false;
+        }
         DWORD error = putBack ? PutAsideBack(target) : Discard(aside, target);
         // What was put back is on the disk before the sign goes (file_aside.h, FlushToDisk).
         if (error == ERROR_SUCCESS && putBack)

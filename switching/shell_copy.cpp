@@ -4,6 +4,7 @@
 #include "disk.h"
 #include "error_text.h"
 #include "shell_operation.h"
+#include "transient_holds.h"
 
 #include <windows.h>
 
@@ -96,6 +97,19 @@ CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string&
     return failure;
 }
 
+void MeasureRoomForGroup(CopyFailure& failure, std::span<const FilePair> pairs,
+                         const std::string& destination) {
+    ULONGLONG needed = 0;
+    for (const FilePair& pair : pairs)
+        needed += FileSize(pair.source).value_or(0);
+    ULARGE_INTEGER free;
+    if (!disk::FreeSpace(FolderOf(destination), free))
+        return;
+    failure.sourceSize = needed;
+    failure.found = free.QuadPart;
+    failure.together = pairs.size() > 1;
+}
+
 std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
                                               const std::string& DestinationFile) {
     const std::string from = PathList(SourceFile);
@@ -109,6 +123,16 @@ std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
     request.pFrom = from.c_str();
     request.pTo = to.c_str();
     request.fFlags = FOF_ALLOWUNDO;
+
+    // A brief hold on the mod's file (a scanner's, as on the game files) is waited out; the shell
+    // would fail at once. What a lasting one does is the shell's to find.
+    WaitingOutHolds(
+        [&] {
+            const KernelHandle file(
+                disk::Open(SourceFile, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0));
+            return file ? ERROR_SUCCESS : GetLastError();
+        },
+        [] { return false; });
 
     ShellOutcome shell;
     if (const DWORD refused = disk::Pass(DiskCall::Copy, DestinationFile))

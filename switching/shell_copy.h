@@ -2,11 +2,13 @@
 // Copies one file through the Windows shell, as a copy made in Explorer is made: the shell shows
 // its own progress window, questions and error dialogs while it works.
 
+#include "file_pair.h"
 #include "shell_operation.h"
 
 #include <windows.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 // Why a copy failed. The shell's own code often hides the cause (Wine's shell returns
@@ -28,12 +30,19 @@ struct CopyFailure {
     int shellCode = 0;           // ShellFailed: what the shell returned
     ULONGLONG sourceSize = 0;    // NoRoom, CopyShort
     ULONGLONG found = 0;         // NoRoom: the bytes free; CopyShort: the destination's size
+    bool together = false;       // NoRoom: sourceSize is what the group's copies need together
 };
 
 // Looks on the disk for the cause of a copy that the shell failed, or reported as done although
 // the destination is not a whole copy of the source; falls back to what the shell said.
 CopyFailure ExplainCopyFailure(const std::string& sourceFile, const std::string& destinationFile,
                                const ShellOutcome& shell);
+
+// The figures of a NoRoom failure as the player reads them once the group's copies (pairs, each
+// made beside its game file, the last to `destination`) are gone again: the room they need
+// together, and what the drive has free then.
+void MeasureRoomForGroup(CopyFailure& failure, std::span<const FilePair> pairs,
+                         const std::string& destination);
 
 // Copies SourceFile to DestinationFile (the full path the copy is to have, not a folder), which
 // must not exist yet. Returns nothing when the destination holds a whole copy of the source, and

@@ -14,28 +14,35 @@
 
 namespace {
 
-// Copies the tree file beside its game file and writes it through to the disk. A failure is
-// reported, and nothing of the copy is left (should its removal fail, the next switch of the file
-// removes it).
-bool CopyBeside(const FilePair& pair, Reporter& reporter) {
+// Removes the new copies of a click.
+void DiscardCopies(std::span<const FilePair> pairs) {
+    for (const FilePair& pair : pairs)
+        Discard(NewCopyName(pair.target), pair.target);
+}
+
+// Copies the tree file of pairs[i] beside its game file and writes it through to the disk. A
+// failure is reported once this copy and those made before it are gone (should a removal fail,
+// the next switch of the file removes it), so that a box about room says what the drive has then.
+bool CopyBeside(std::span<const FilePair> pairs, size_t i, Reporter& reporter) {
+    const FilePair& pair = pairs[i];
     const std::string target = pair.target;
     const std::string copy = NewCopyName(target);
-    if (const std::optional<CopyFailure> failure = CopyFileWindowsWay(pair.source, copy)) {
-        Discard(copy, target);
+    if (std::optional<CopyFailure> failure = CopyFileWindowsWay(pair.source, copy)) {
+        DiscardCopies(pairs.first(i + 1));
+        if (failure->cause == CopyFailure::Cause::NoRoom)
+            MeasureRoomForGroup(*failure, pairs.first(i + 1), copy);
         reporter.Show(CopyFailedText(pair.source, target, *failure));
         return false;
     }
-    if (const DWORD error = MarkNewCopy(target)) {
-        Discard(copy, target);
-        reporter.Show(NotMarkedText(target, error));
-        return false;
-    }
-    if (const DWORD error = FlushToDisk(copy)) {
-        Discard(copy, target);
-        reporter.Show(NotFlushedText(target, error));
-        return false;
-    }
-    return true;
+    DWORD error = MarkNewCopy(target);
+    const bool marked = error == ERROR_SUCCESS;
+    if (marked)
+        error = FlushToDisk(copy);
+    if (error == ERROR_SUCCESS)
+        return true;
+    DiscardCopies(pairs.first(i + 1));
+    reporter.Show(marked ? NotFlushedText(target, error) : NotMarkedText(target, error));
+    return false;
 }
 
 // A game file whose new copy is in place.
@@ -65,8 +72,7 @@ std::vector<NotPutBack> Undo(const std::vector<Installed>& installed,
     }
     if (!notPutBack.empty() || !flushed)
         return notPutBack; // the copies stay, for the next click to finish the undoing
-    for (const FilePair& pair : notInstalled)
-        Discard(NewCopyName(pair.target), pair.target);
+    DiscardCopies(notInstalled);
     return notPutBack;
 }
 
@@ -123,11 +129,8 @@ void Switch(std::span<const FilePair> pairs, Reporter& reporter) {
     // Every new file is copied before any game file is touched. If one copy fails, the copies
     // made so far go too, and every game file of the group keeps its old bytes.
     for (size_t i = 0; i < pairs.size(); ++i) {
-        if (!CopyBeside(pairs[i], reporter)) {
-            for (const FilePair& copied : pairs.first(i))
-                Discard(NewCopyName(copied.target), copied.target);
+        if (!CopyBeside(pairs, i, reporter))
             return;
-        }
     }
     Install(pairs, reporter);
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,7 +47,7 @@ const FullDiskCase kFullDisks[] = {
      {{"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "models\\particle.txd", 320 << 10},
       {"Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg", "data\\particle.cfg", 320 << 10}},
      "data\\particle.cfg",
-     "needs 320.0 KB"},
+     "need 640.0 KB together"},
 };
 
 class FullDiskTest : public SwitchingFixture, public testing::WithParamInterface<FullDiskCase> {};
@@ -71,6 +72,13 @@ TEST_P(FullDiskTest, SaysHowMuchRoomIsNeededAndChangesNothing) {
     const std::string text = ExpectOneNothingChangedBox(
         reporter_.shown, GetParam().named, {"not enough free space", GetParam().needed});
     EXPECT_EQ(text.find("ancel"), std::string::npos) << "nobody cancelled: " << text;
+    // The free space is what the drive has once the box is shown, after every copy has gone.
+    ULARGE_INTEGER free;
+    ASSERT_TRUE(GetDiskFreeSpaceExA(".", &free, nullptr, nullptr));
+    const ULONGLONG tenths = free.QuadPart * 10 / 1024;
+    const std::string figure =
+        std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " KB is free";
+    EXPECT_NE(text.find(figure), std::string::npos) << "should say " << figure << ": " << text;
     EXPECT_EQ(Snapshot(), before) << "every file keeps its bytes and nothing is left beside them";
 }
 

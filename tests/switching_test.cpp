@@ -2,6 +2,7 @@
 
 #include "platform/handles.h"
 #include "platform/text.h"
+#include "switching/file_aside.h"
 #include "switching/folder_lock.h"
 #include "switching/options.h"
 #include "support/box_checks.h"
@@ -388,6 +389,73 @@ TEST_F(SwitchingTest, ATidyUpThatCannotFinishKeepsTheSignOfTheSwitchCutShort) {
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
     ExpectGameFiles({{kRainTargets[0], "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd"},
                      {kRainTargets[1], "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"}});
+}
+
+// A game file the player marked read-only after a switch was cut short: the tidy-up would put the
+// game's own file back over it, which Windows refuses (Wine allows it). The box says read-only,
+// and nothing changes.
+TEST_F(SwitchingTest, ATidyUpLeavesAReadOnlyGameFileAlone) {
+    const std::string aside = std::string(kRainTargets[0]) + ".duzuruz-aside";
+    WriteBytes(aside, GameFolder::OriginalBytes(kRainTargets[0]));
+    WriteBytes(kRainTargets[0], GameFolder::OriginalBytes(kRemoveFiles[0]));
+    WriteBytes(std::string(kRainTargets[1]) + ".duzuruz-new",
+               GameFolder::OriginalBytes(kRemoveFiles[1]));
+    ASSERT_TRUE(SetFileAttributesA(kRainTargets[0], FILE_ATTRIBUTE_READONLY));
+    const auto before = Snapshot();
+
+    Choose(kRainKeep, reporter_);
+
+    ExpectOneNothingChangedBox(reporter_.shown, kRainTargets[0], {"read-only"});
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(GetFileAttributesA(kRainTargets[0]) & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(kRainTargets[0], FILE_ATTRIBUTE_NORMAL);
+    reporter_.shown.clear();
+    Choose(kRainKeep, reporter_);
+    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+}
+
+// A scanner's brief hold on the mod's file is waited out, as one on a game file is: the click
+// switches with no box.
+TEST_F(SwitchingTest, ABriefHoldOnTheModsFileIsWaitedOut) {
+    struct Hold {
+        KernelHandle file;
+        static DWORD WINAPI LetGo(void* parameter) {
+            Sleep(800);
+            static_cast<Hold*>(parameter)->file.Reset();
+            return 0;
+        }
+    } hold{KernelHandle(
+        CreateFileA(kRemoveFiles[1], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))};
+    ASSERT_TRUE(hold.file);
+    const KernelHandle letGo(CreateThread(nullptr, 0, Hold::LetGo, &hold, 0, nullptr));
+    Choose(kRainRemove, reporter_);
+    WaitForSingleObject(letGo.Get(), INFINITE);
+    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    ExpectGameFiles({{kRainTargets[0], kRemoveFiles[0]}, {kRainTargets[1], kRemoveFiles[1]}});
+}
+
+// The name filter of what earlier discards left: Windows' listing for "<file>.duzuruz-?????" also
+// returns names with fewer characters there ("?" matches none at the end), and other names of the
+// switch's; only the game file's name, ".duzuruz-" and five hexadecimal digits pass.
+TEST(DiscardedNameTest, PassesOnlyAGameFilesNameAndFiveHexadecimalDigits) {
+    const struct {
+        const char* name;
+        bool discarded;
+    } kNames[] = {
+        {"generic.txd.duzuruz-3fa0c", true},
+        {"GENERIC.TXD.DUZURUZ-3FA0C", true},
+        {"generic.txd.duzuruz-new", false},
+        {"generic.txd.duzuruz-aside", false},
+        {"generic.txd.duzuruz-3fa0", false},
+        {"generic.txd.duzuruz-", false},
+        {"generic.txd.duzuruz-3fa0cd", false},
+        {"generic.txd.duzuruz-3fa0g", false},
+        {"particle.txd.duzuruz-3fa0c", false},
+        {"generic.txd.duzuruz-3f a0", false},
+        {"generic.txd", false},
+    };
+    for (const auto& [name, discarded] : kNames)
+        EXPECT_EQ(IsDiscardedName(name, "generic.txd"), discarded) << name;
 }
 
 // A folder where a switch needs a file (a player's mistake): the box names it and says that it is
