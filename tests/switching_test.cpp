@@ -2,6 +2,7 @@
 
 #include "platform/handles.h"
 #include "platform/text.h"
+#include "switching/disk.h"
 #include "switching/file_aside.h"
 #include "switching/folder_lock.h"
 #include "switching/options.h"
@@ -342,12 +343,16 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
         Lay(GetParam().state[file][2], file, target + ".duzuruz-new");
     }
 
-    // Every copy of the next click fails, so what the game keeps is what the tidying left.
-    std::vector<KernelHandle> held;
-    for (const char* source : kRemoveFiles)
-        held.emplace_back(CreateFileA(source, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    // Every copy of the next click fails (the shell refuses it, at the gate every call to the disk
+    // passes), so what the game keeps is what the tidying left.
+    struct CopyRefused final : DiskFaults {
+        DWORD Pass(DiskCall call, const std::string&) override {
+            return call == DiskCall::Copy ? ERROR_IO_DEVICE : ERROR_SUCCESS;
+        }
+    } refused;
+    SetDiskFaults(&refused);
     Choose(kRainRemove, reporter_);
-    held.clear();
+    SetDiskFaults(nullptr);
     EXPECT_EQ(reporter_.shown.size(), 1u) << "the first failed copy stops the group";
     for (size_t file = 0; file < 2; ++file) {
         EXPECT_EQ(ReadBytes(kRainTargets[file]), BytesOf(GetParam().kept[file], file))
