@@ -30,6 +30,12 @@ CopyFailure Failure(CopyFailure::Cause cause, DWORD error = ERROR_SUCCESS) {
     return failure;
 }
 
+// The room the rain pair's copies need together.
+CopyFailure Together(CopyFailure failure) {
+    failure.together = true;
+    return failure;
+}
+
 std::vector<std::wstring> EveryBox() {
     using enum CopyFailure::Cause;
     const NotPutBack notPutBack[] = {{"models\\particle.txd", ERROR_SHARING_VIOLATION},
@@ -44,12 +50,14 @@ std::vector<std::wstring> EveryBox() {
         NotTheGameFolderText("models"),
         NoLockText(ERROR_ACCESS_DENIED),
         NotTidiedText(std::string(kLongTarget) + ".duzuruz-aside", ERROR_SHARING_VIOLATION),
+        LinkLeftOverText(std::string(kLongTarget) + ".duzuruz-aside", kLongTarget),
         ReadOnlyText(kLongTarget),
         NotWritableText(kLongTarget, ERROR_ACCESS_DENIED),
         CopyFailedText(kLongSource, kLongTarget, Failure(SourceMissing, ERROR_FILE_NOT_FOUND)),
         CopyFailedText(kLongSource, kLongTarget, Failure(SourceInUse, ERROR_SHARING_VIOLATION)),
         CopyFailedText(kLongSource, kLongTarget, Failure(SourceUnreadable, ERROR_ACCESS_DENIED)),
         CopyFailedText(kLongSource, kLongTarget, Failure(NoRoom, ERROR_DISK_FULL)),
+        CopyFailedText(kLongSource, kLongTarget, Together(Failure(NoRoom, ERROR_DISK_FULL))),
         CopyFailedText(kLongSource, kLongTarget, Failure(Cancelled)),
         CopyFailedText(kLongSource, kLongTarget, Failure(ShellFailed, ERROR_INVALID_PARAMETER)),
         CopyFailedText(kLongSource, kLongTarget, Failure(CopyMissing)),
