@@ -56,6 +56,21 @@ class TwoCopiesTest : public testing::TestWithParam<Group> {
         return true;
     }
 
+    // Lets the earlier switch go, clicks the later one while the earlier is copying, and expects
+    // neither to show a box and the files to end as the later one's option, `last`, has them.
+    void ExpectTheLaterToWaitAndHaveTheLastWord(SwitchProcess& earlier, SwitchProcess& later,
+                                                int last) {
+        earlier.Go();
+        ASSERT_TRUE(CaughtCopying(earlier))
+            << "the first switch ended before the second click; its files are too small";
+        later.Go();
+        const std::string earlierPrinted = earlier.Finish();
+        const std::string laterPrinted = later.Finish();
+        EXPECT_EQ(earlier.Messages(), 0u) << "the first switch printed: " << earlierPrinted;
+        EXPECT_EQ(later.Messages(), 0u) << "the second switch printed: " << laterPrinted;
+        ExpectSwitchedTo(last);
+    }
+
     void ExpectSwitchedTo(int option) {
         const Group& group = GetParam();
         for (size_t t = 0; t < group.targets.size(); ++t) {
@@ -75,15 +90,7 @@ TEST_P(TwoCopiesTest, TheSecondSwitchWaitsForTheFirstAndHasTheLastWord) {
         const int last = 1 - first;
         SwitchProcess earlier(group.options[first]);
         SwitchProcess later(group.options[last]);
-        earlier.Go();
-        ASSERT_TRUE(CaughtCopying(earlier))
-            << "the first switch ended before the second click; its files are too small";
-        later.Go();
-        const std::string earlierPrinted = earlier.Finish();
-        const std::string laterPrinted = later.Finish();
-        EXPECT_EQ(earlier.Messages(), 0u) << group.options[first] << " printed: " << earlierPrinted;
-        EXPECT_EQ(later.Messages(), 0u) << group.options[last] << " printed: " << laterPrinted;
-        ExpectSwitchedTo(last);
+        ExpectTheLaterToWaitAndHaveTheLastWord(earlier, later, last);
         if (HasFailure())
             return;
     }
@@ -102,15 +109,7 @@ TEST_P(TwoCopiesTest, TheSecondSwitchWaitsWhenItReachesTheFolderByAnotherPath) {
     ASSERT_TRUE(SetCurrentDirectoryA(shortPath));
     SwitchProcess later(group.options[1]);
     ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
-    earlier.Go();
-    ASSERT_TRUE(CaughtCopying(earlier))
-        << "the first switch ended before the second click; its files are too small";
-    later.Go();
-    const std::string earlierPrinted = earlier.Finish();
-    const std::string laterPrinted = later.Finish();
-    EXPECT_EQ(earlier.Messages(), 0u) << "printed: " << earlierPrinted;
-    EXPECT_EQ(later.Messages(), 0u) << "through " << shortPath << ", printed: " << laterPrinted;
-    ExpectSwitchedTo(1);
+    ExpectTheLaterToWaitAndHaveTheLastWord(earlier, later, 1);
 }
 
 // The system hands the killed switch's hold on the game folder to the next one, which then tidies
