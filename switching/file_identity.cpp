@@ -58,10 +58,13 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 bool LeadsElsewhere(const std::string& path) {
     const size_t slash = path.rfind('\\');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    // Nothing there, or the system cannot say: the name is taken as it reads.
     const std::wstring reached = FinalPath(path);
+    if (reached.empty())
+        return false;
     const std::wstring home = FinalPath(folder);
-    if (reached.empty() || home.empty())
-        return false; // nothing there, or the system cannot say: the name is taken as it reads
+    if (home.empty())
+        return false;
     std::wstring name(path.begin() + static_cast<std::ptrdiff_t>(slash + 1), path.end());
     CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
     const std::wstring expected = home + (home.back() == L'\\' ? L"" : L"\\") + name;

@@ -16,7 +16,7 @@ bool CheckNoLinkLeftOver(const FilePair& pair, Reporter& reporter) {
     const std::string target = pair.target;
     std::string link = DeleteDiscarded(target);
     for (const std::string& name : {NewCopyName(target), AsideName(target)}) {
-        if (link.empty() && Exists(name) && LeadsElsewhere(name))
+        if (link.empty() && LeadsElsewhere(name))
             link = name;
     }
     if (link.empty())

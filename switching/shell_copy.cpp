@@ -31,13 +31,18 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
+// The source opened as the shell's copy reads it: letting others read it too.
+KernelHandle OpenSource(const std::string& source) {
+    return KernelHandle(
+        disk::Open(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+}
+
 // The source must be there and readable by a program that lets others read it too, as the
 // shell's copy does.
 std::optional<CopyFailure> SourceProblem(const std::string& source) {
     if (disk::GetAttributes(source) == INVALID_FILE_ATTRIBUTES)
         return CopyFailure{CopyFailure::Cause::SourceMissing, GetLastError()};
-    const KernelHandle file(
-        disk::Open(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+    const KernelHandle file = OpenSource(source);
     if (!file) {
         const DWORD error = GetLastError();
         const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
@@ -126,13 +131,8 @@ std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
 
     // A brief hold on the mod's file (a scanner's, as on the game files) is waited out; the shell
     // would fail at once. What a lasting one does is the shell's to find.
-    WaitingOutHolds(
-        [&] {
-            const KernelHandle file(
-                disk::Open(SourceFile, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0));
-            return file ? ERROR_SUCCESS : GetLastError();
-        },
-        [] { return false; });
+    WaitingOutHolds([&] { return OpenSource(SourceFile) ? ERROR_SUCCESS : GetLastError(); },
+                    [] { return false; });
 
     ShellOutcome shell;
     if (const DWORD refused = disk::Pass(DiskCall::Copy, DestinationFile))
