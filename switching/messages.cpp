@@ -69,21 +69,48 @@ std::wstring Box(std::wstring_view happened, std::wstring_view changed, std::wst
                  error != ERROR_SUCCESS ? SystemErrorText(error) : L""});
 }
 
-// What an error that keeps a file from being written means to the player, and what to do.
+// What a refusal to change a file means to the player, and what to do.
 struct Advice {
     const wchar_t* cause; // a sentence to follow what happened, or ""
     const wchar_t* toDo;
 };
 
-Advice AdviceFor(DWORD error) {
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+Advice AdviceFor(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::InUse:
         return {L" Another program has the file open, as the game does while it runs.",
                 L"Close the game if it is running, and any other program that may have the file "
-                L"open, then click again."};
-    if (error == ERROR_ACCESS_DENIED)
-        return {L" Access was denied.",
-                L"If the game is in a protected folder such as Program Files, start this program "
-                L"as administrator there, then click again."};
+                L"open (a cloud sync client or a virus scanner, say), then click again."};
+    case Refusal::ReadOnlyDrive:
+        return {L" The game's drive is read-only: no file on it can be changed.",
+                L"If the drive has a switch that protects it from writing, turn it off; or copy "
+                L"the game to a drive you can write to. Then click again."};
+    case Refusal::ControlledFolderAccess:
+        return {L" Controlled folder access, in Windows Security, lets only the programs it "
+                L"trusts change files in this folder.",
+                L"To let this program switch files here, open Windows Security, then \"Virus & "
+                L"threat protection\", \"Manage ransomware protection\", \"Allow an app through "
+                L"Controlled folder access\", and add \"duzuruz o5.exe\". Then click again."};
+    case Refusal::NeedsAdministrator:
+        return {L" Access was denied: the game is in a protected folder, where only an "
+                L"administrator may change files.",
+                L"Start this program as administrator (right-click it, \"Run as administrator\"), "
+                L"then click again."};
+    case Refusal::NotAllowed:
+        return {L" Access was denied: Windows does not let this program change files in the "
+                L"game's folder.",
+                L"Make sure that your Windows account may change the files in the game's folder "
+                L"(the folder's Properties, Security), or copy the game to a folder of your own. "
+                L"Then click again."};
+    case Refusal::LinkToOtherDrive:
+        return {L" It is a link to a file on another drive, which the program cannot set aside "
+                L"while it switches.",
+                L"Put the game's own file in its place in the game's folder, not a link to it (a "
+                L"mod manager that links files has a setting to copy them instead), then click "
+                L"again."};
+    }
     return {L"", kTryAgain};
 }
 
@@ -165,8 +192,8 @@ std::wstring NoLockText(DWORD error) {
                error);
 }
 
-std::wstring NotTidiedText(const std::string& leftover, DWORD error) {
-    const Advice advice = AdviceFor(error);
+std::wstring NotTidiedText(const std::string& leftover, DWORD error, Refusal refusal) {
+    const Advice advice = AdviceFor(refusal);
     return Box(Join({L"Could not tidy up ", Quoted(leftover),
                      L", left behind by a switch that was cut short.", advice.cause}),
                kNothingChanged, advice.toDo, error);
@@ -190,8 +217,8 @@ std::wstring ReadOnlyText(const std::string& target) {
                ERROR_ACCESS_DENIED);
 }
 
-std::wstring NotWritableText(const std::string& target, DWORD error) {
-    const Advice advice = AdviceFor(error);
+std::wstring NotWritableText(const std::string& target, DWORD error, Refusal refusal) {
+    const Advice advice = AdviceFor(refusal);
     return Box(
         Join({L"Could not make a new copy of ", Quoted(target), L" in its folder.", advice.cause}),
         kNothingChanged, advice.toDo, error);
@@ -264,9 +291,9 @@ std::wstring NotFlushedText(const std::string& target, DWORD error) {
                kNothingChanged, kTryAgain, error);
 }
 
-std::wstring CannotReplaceText(const std::string& target, DWORD error,
+std::wstring CannotReplaceText(const std::string& target, DWORD error, Refusal refusal,
                                std::span<const NotPutBack> notPutBack) {
-    const Advice advice = AdviceFor(error);
+    const Advice advice = AdviceFor(refusal);
     const std::wstring happened = Join({L"Could not replace ", Quoted(target), L".", advice.cause});
     if (notPutBack.empty())
         return Box(happened, kNothingChanged, advice.toDo, error);

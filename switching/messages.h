@@ -3,6 +3,7 @@
 // Each box says what happened and names the file, says what was changed (nearly always nothing),
 // and says what to do; where the system gave a reason, its number and description come last.
 
+#include "refusal.h"
 #include "shell_copy.h"
 
 #include <windows.h>
@@ -27,11 +28,12 @@ std::wstring FolderInTheWayText(const std::string& folder, FolderPlace place,
 std::wstring NotTheGameFolderText(const std::string& gameFolder);
 
 std::wstring NoLockText(DWORD error);
-std::wstring NotTidiedText(const std::string& leftover, DWORD error);
+// The boxes of a change the system refused say the refusal's cause (refusal.h) and what to do.
+std::wstring NotTidiedText(const std::string& leftover, DWORD error, Refusal refusal);
 // A name the switch uses beside the game file `target` is a link to a file elsewhere.
 std::wstring LinkLeftOverText(const std::string& link, const std::string& target);
 std::wstring ReadOnlyText(const std::string& target);
-std::wstring NotWritableText(const std::string& target, DWORD error);
+std::wstring NotWritableText(const std::string& target, DWORD error, Refusal refusal);
 std::wstring CopyFailedText(const std::string& source, const std::string& target,
                             const CopyFailure& failure);
 std::wstring NotMarkedText(const std::string& target, DWORD error);
@@ -45,5 +47,5 @@ struct NotPutBack {
 
 // A game file that could not be set aside or replaced, after the group's other files were put
 // back, save those in notPutBack.
-std::wstring CannotReplaceText(const std::string& target, DWORD error,
+std::wstring CannotReplaceText(const std::string& target, DWORD error, Refusal refusal,
                                std::span<const NotPutBack> notPutBack);

@@ -45,7 +45,7 @@ bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporte
                                           {NewCopyName(target), found[i].copy},
                                           {AsideName(target), found[i].aside}}) {
             if (const DWORD error = LookFor(name, there)) {
-                reporter.Show(NotTidiedText(name, error));
+                reporter.Show(NotTidiedText(name, error, WhyRefused(name, error)));
                 return false;
             }
         }
@@ -72,14 +72,14 @@ bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporte
         if (error == ERROR_SUCCESS && putBack)
             error = FlushToDisk(target);
         if (error != ERROR_SUCCESS) {
-            reporter.Show(NotTidiedText(aside, error));
+            reporter.Show(NotTidiedText(aside, error, WhyRefused(putBack ? target : aside, error)));
             return false;
         }
     }
     for (const FilePair& pair : pairs) {
         const std::string leftover = NewCopyName(pair.target);
         if (const DWORD error = Discard(leftover, pair.target)) {
-            reporter.Show(NotTidiedText(leftover, error));
+            reporter.Show(NotTidiedText(leftover, error, WhyRefused(leftover, error)));
             return false;
         }
     }

@@ -80,7 +80,10 @@ bool CheckTargets(std::span<const FilePair> pairs, Reporter& reporter) {
             return false;
         }
         if (const DWORD error = CheckCanCreateBeside(pair.target)) {
-            reporter.Show(NotWritableText(pair.target, error));
+            // A refusal to make a file in the game file's folder, whoever has the game file open.
+            const std::string target = pair.target;
+            const std::string folder = target.substr(0, target.rfind('\\') + 1) + ".";
+            reporter.Show(NotWritableText(pair.target, error, WhyRefused(folder, error)));
             return false;
         }
     }

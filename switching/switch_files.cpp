@@ -100,7 +100,8 @@ void Install(std::span<const FilePair> pairs, Reporter& reporter) {
                 notPutBack.push_back({target, replacement.notPutBack});
             const std::vector<NotPutBack> undone = Undo(installed, pairs.subspan(i));
             notPutBack.insert(notPutBack.end(), undone.begin(), undone.end());
-            reporter.Show(CannotReplaceText(target, replacement.error, notPutBack));
+            reporter.Show(CannotReplaceText(target, replacement.error,
+                                            WhyRefused(target, replacement.error), notPutBack));
             return;
         }
         installed.push_back({target, replacement.keptAside});
@@ -108,8 +109,10 @@ void Install(std::span<const FilePair> pairs, Reporter& reporter) {
     std::string failed;
     if (const DWORD error = FlushInstalled(installed, failed)) {
         const std::vector<NotPutBack> notPutBack = Undo(installed, {});
-        reporter.Show(notPutBack.empty() ? NotFlushedText(failed, error)
-                                         : CannotReplaceText(failed, error, notPutBack));
+        reporter.Show(
+            notPutBack.empty()
+                ? NotFlushedText(failed, error)
+                : CannotReplaceText(failed, error, WhyRefused(failed, error), notPutBack));
         return;
     }
     // Should a removal fail, the next run that touches the file removes it.

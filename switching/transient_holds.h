@@ -16,19 +16,25 @@
 
 inline constexpr DWORD kHoldPatienceMs = 2000;
 
+// A program that has the file open and lets no other change it.
+inline bool IsSharingHold(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 inline bool IsTransientHold(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-           error == ERROR_ACCESS_DENIED;
+    return IsSharingHold(error) || error == ERROR_ACCESS_DENIED;
 }
 
 // Runs step() (which returns a system error code) until it succeeds, fails for another reason, or
 // a hold outlasts the patience. Before each new try, done() looks at the disk: a step reported as
-// failed may have happened after all (a rename, say), and then it is not tried again.
-template <typename Step, typename Done> DWORD WaitingOutHolds(Step step, Done done) {
+// failed may have happened after all (a rename, say), and then it is not tried again. A step whose
+// denial means something else than a hold counts only sharing holds (isHold = IsSharingHold).
+template <typename Step, typename Done, typename Hold = bool (*)(DWORD)>
+DWORD WaitingOutHolds(Step step, Done done, Hold isHold = IsTransientHold) {
     DWORD error = step();
     const ULONGLONG started = disk::Ticks();
     DWORD pause = 10;
-    while (IsTransientHold(error) && disk::Ticks() - started < kHoldPatienceMs) {
+    while (isHold(error) && disk::Ticks() - started < kHoldPatienceMs) {
         disk::Pause(pause);
         pause = pause < 100 ? pause * 2 : 200;
         if (done())

@@ -1,7 +1,8 @@
-// Game folders the player may not write to, as under Program Files without administrator rights:
-// the program must say so, name the file, and change nothing. The folders come from
-// support/denied-games.sh, run by CTest before these tests, which marks a game file or the
-// "models" folder immutable; Wine then refuses to change them with ERROR_ACCESS_DENIED.
+// Game folders the player may not write to: the program must say so, name the file and the cause,
+// and change nothing. The folders come from support/denied-games.sh, run by CTest before these
+// tests, which marks a game file or the "models" folder immutable; Wine then refuses to change
+// them with ERROR_ACCESS_DENIED. Wine runs every program elevated, so there the cause is the
+// folder's own permissions, never a want of administrator rights.
 
 #include "switching/options.h"
 #include "window/control_ids.h"
@@ -66,7 +67,7 @@ const DeniedCase kDenied[] = {
 
 class AccessDeniedTest : public DeniedGameTest, public testing::WithParamInterface<DeniedCase> {};
 
-TEST_P(AccessDeniedTest, IsReportedWithTheAdministratorHintAndChangesNothing) {
+TEST_P(AccessDeniedTest, IsReportedWithItsCauseAndChangesNothing) {
     if (const std::string why = Enter(GetParam().game); !why.empty())
         GTEST_SKIP() << why;
     const auto before = Snapshot();
@@ -75,8 +76,10 @@ TEST_P(AccessDeniedTest, IsReportedWithTheAdministratorHintAndChangesNothing) {
     Choose(*GetParam().option, reporter);
 
     const std::string text = ExpectOneNothingChangedBox(
-        reporter.shown, GetParam().named, {"Access was denied", "administrator", "Error 5: "});
+        reporter.shown, GetParam().named,
+        {"Access was denied", "Windows does not let this program", "Error 5: "});
     EXPECT_GT(text.size(), text.find("Error 5: ") + 9) << "the error's text: " << text;
+    EXPECT_EQ(text.find("administrator"), std::string::npos) << text;
     EXPECT_EQ(Snapshot(), before) << "every file keeps its bytes and nothing is left beside them";
 }
 
@@ -92,7 +95,8 @@ TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
     RunningProgram program(folder_);
     ClickControl(program.Control(IDC_COLOUR16));
 
-    const HWND box = program.ExpectBox({L"\"models\\generic.txd\"", L"administrator"});
+    const HWND box =
+        program.ExpectBox({L"\"models\\generic.txd\"", L"Windows does not let this program"});
     ASSERT_NE(box, nullptr);
     program.CloseBox(box);
     EXPECT_EQ(Snapshot(), before);

@@ -180,12 +180,19 @@ INSTANTIATE_TEST_SUITE_P(Scanner, ScannerTest, testing::ValuesIn(kScanners), Cas
 
 // A game file that must not or cannot be replaced: each case leaves every file as it was, says
 // why, and names the file.
+enum class Block {
+    ReadOnly,
+    HeldSharingNothing,    // as the running game holds its files
+    HeldSharingEverything, // as a sync client or a scanner may: the rename over it is denied
+};
+
 struct BlockedCase {
     const char* name;
     const Option* option;
     const char* blocked;
-    bool readOnly; // marked read-only; otherwise held open by another program
+    Block block;
     const char* expected;
+    const char* error;
 };
 
 void PrintTo(const BlockedCase& blocked, std::ostream* out) {
@@ -193,11 +200,19 @@ void PrintTo(const BlockedCase& blocked, std::ostream* out) {
 }
 
 const BlockedCase kBlocked[] = {
-    {"ReadOnlyColour", &kColour16, "models\\generic.txd", true, "read-only"},
-    {"ReadOnlySecondRainFile", &kRainRemove, "data\\particle.cfg", true, "read-only"},
-    {"OpenFirstRainFile", &kRainRemove, "models\\particle.txd", false, "Close the game"},
-    {"OpenSecondRainFile", &kRainKeep, "data\\particle.cfg", false, "Close the game"},
-    {"OpenPedestrians", &kPedsPimps, "data\\pedgrp.dat", false, "Close the game"},
+    {"ReadOnlyColour", &kColour16, "models\\generic.txd", Block::ReadOnly, "read-only", "Error 5:"},
+    {"ReadOnlySecondRainFile", &kRainRemove, "data\\particle.cfg", Block::ReadOnly, "read-only",
+     "Error 5:"},
+    {"OpenFirstRainFile", &kRainRemove, "models\\particle.txd", Block::HeldSharingNothing,
+     "Another program has the file open", "Error 32:"},
+    {"OpenSecondRainFile", &kRainKeep, "data\\particle.cfg", Block::HeldSharingNothing,
+     "Another program has the file open", "Error 32:"},
+    {"OpenPedestrians", &kPedsPimps, "data\\pedgrp.dat", Block::HeldSharingNothing,
+     "Another program has the file open", "Error 32:"},
+    {"OpenSharingEverything", &kPedsPimps, "data\\pedgrp.dat", Block::HeldSharingEverything,
+     "Another program has the file open", "Error 5:"},
+    {"OpenSharingEverythingSecondRainFile", &kRainRemove, "data\\particle.cfg",
+     Block::HeldSharingEverything, "Another program has the file open", "Error 5:"},
 };
 
 class BlockedTest : public SwitchingTest, public testing::WithParamInterface<BlockedCase> {};
@@ -205,12 +220,14 @@ class BlockedTest : public SwitchingTest, public testing::WithParamInterface<Blo
 TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
     const BlockedCase& blocked = GetParam();
     KernelHandle held;
-    if (blocked.readOnly) {
+    if (blocked.block == Block::ReadOnly) {
         ASSERT_TRUE(SetFileAttributesA(blocked.blocked, FILE_ATTRIBUTE_READONLY));
     } else {
-        // As the running game holds its files: open, and shared with no one.
-        held = KernelHandle(
-            CreateFileA(blocked.blocked, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        const DWORD sharing = blocked.block == Block::HeldSharingNothing
+                                  ? 0
+                                  : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        held = KernelHandle(CreateFileA(blocked.blocked, GENERIC_READ, sharing, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held);
     }
 
@@ -221,9 +238,11 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
     held.Reset();
     // A hold that lasts is waited out for two seconds, as a scanner's would be, and no longer.
     EXPECT_LT(took, Scaled(5000)) << "the box came after " << took << " ms";
-    ExpectOneNothingChangedBox(reporter_.shown, blocked.blocked,
-                               {blocked.expected, blocked.readOnly ? "Error 5:" : "Error 32:"});
-    if (blocked.readOnly) {
+    const std::string text = ExpectOneNothingChangedBox(reporter_.shown, blocked.blocked,
+                                                        {blocked.expected, blocked.error});
+    // Only a protected folder asks for the administrator, and only of a program not elevated.
+    EXPECT_EQ(text.find("administrator"), std::string::npos) << text;
+    if (blocked.block == Block::ReadOnly) {
         EXPECT_TRUE(GetFileAttributesA(blocked.blocked) & FILE_ATTRIBUTE_READONLY);
         SetFileAttributesA(blocked.blocked, FILE_ATTRIBUTE_NORMAL);
     }
