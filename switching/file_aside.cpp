@@ -86,14 +86,39 @@ DWORD CheckNotHeld(const std::string& target) {
         [] { return false; });
 }
 
+// Whether a second name refused to the game file was refused because the drive has no hard links
+// (FAT and exFAT; some network drives), rather than for something about the game file itself (a
+// link to another drive, too many names, a denial): the new copy, a file of the program's own
+// beside it, is given a second name of its own, which such a drive refuses too. The errors say
+// too little: Windows gives 1 on FAT, Wine 5 on FAT and on a denied file alike, and neither
+// reports its drives' hard-link support reliably.
+bool DriveHasNoHardLinks(const std::string& target) {
+    std::string name;
+    if (FreshName(target, name) != ERROR_SUCCESS)
+        return false; // the game file's own error is told
+    if (!disk::Link(name, NewCopyName(target)))
+        return true;
+    Delete(name); // a name of the copy, which stays; should it stay too, a later click removes it
+    return false;
+}
+
 // Replaces the game file in one rename, its old file kept aside as a second name of it; false
 // when the drive has no hard links, and nothing was done.
 bool ReplaceKeepingLink(const std::string& target, const std::string& spelled,
                         Replacement& replacement) {
-    // FAT and exFAT drives refuse a hard link; so may a network drive. Trying it is the one test
-    // that holds everywhere (Wine, for one, reports no hard-link support for any drive).
-    if (!disk::Link(AsideName(target), target))
-        return false;
+    // Trying the link is the one test that holds everywhere (Wine, for one, reports no hard-link
+    // support for any drive). A scanner's hold on the game file is waited out; a denial is not,
+    // as Wine denies every link on a FAT drive, and waiting there would cost each click two
+    // seconds a file.
+    const DWORD refused =
+        WaitingOutHolds([&] { return LastErrorIfFailed(disk::Link(AsideName(target), target)); },
+                        [&] { return AsideIsTheGameFile(target); }, IsSharingHold);
+    if (refused != ERROR_SUCCESS) {
+        if (DriveHasNoHardLinks(target))
+            return false;
+        replacement.error = refused;
+        return true;
+    }
     replacement.error = Rename(NewCopyName(target), spelled, MOVEFILE_REPLACE_EXISTING);
     if (replacement.error == ERROR_SUCCESS)
         replacement.keptAside = true;

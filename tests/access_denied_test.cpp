@@ -2,8 +2,11 @@
 // and change nothing. The folders come from support/denied-games.sh, run by CTest before these
 // tests, which marks a game file or the "models" folder immutable; Wine then refuses to change
 // them with ERROR_ACCESS_DENIED. Wine runs every program elevated, so there the cause is the
-// folder's own permissions, never a want of administrator rights.
+// folder's own permissions, never a want of administrator rights. The other causes of a refusal
+// are met at the disk's gate (switching/disk.h), in folders where each is the cause.
 
+#include "platform/text.h"
+#include "switching/disk.h"
 #include "switching/options.h"
 #include "window/control_ids.h"
 #include "support/box_checks.h"
@@ -14,6 +17,8 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <shlobj.h>
 
 namespace {
 
@@ -104,5 +109,133 @@ TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
     program.ExpectClickSwitches(IDC_PEDS_PIMPS, "data\\pedgrp.dat",
                                 *ReadBytes("Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"));
 }
+
+// Where a replacement is refused, and why, as the gate makes the game file's second name fail with
+// the error the system gives for that cause.
+enum class Place { Temporary, Favorites, ProgramFiles };
+
+struct CauseCase {
+    const char* name;
+    Place place;
+    DWORD controlledFolderAccess; // the setting's value, or 0 where it is not set
+    DWORD error;
+    const char* said; // what the box says of the cause ("" where the test's rights decide)
+};
+
+void PrintTo(const CauseCase& cause, std::ostream* out) {
+    *out << cause.name;
+}
+
+const CauseCase kCauses[] = {
+    {"ReadOnlyDrive", Place::Temporary, 0, ERROR_WRITE_PROTECT, "drive is read-only"},
+    {"ControlledFolderAccess", Place::Favorites, 1, ERROR_ACCESS_DENIED,
+     "Allow an app through Controlled folder access"},
+    // Only recording, or not about this folder: the folder's permissions are the cause.
+    {"ControlledFolderAccessAuditing", Place::Favorites, 2, ERROR_ACCESS_DENIED,
+     "Windows does not let this program"},
+    {"ControlledFolderAccessElsewhere", Place::Temporary, 1, ERROR_ACCESS_DENIED,
+     "Windows does not let this program"},
+    {"ProtectedFolder", Place::ProgramFiles, 0, ERROR_ACCESS_DENIED, ""},
+};
+
+// Controlled folder access's setting, as Windows Security keeps it, for the test's time.
+class ControlledFolderAccessSetting {
+  public:
+    explicit ControlledFolderAccessSetting(DWORD mode) {
+        if (mode == 0)
+            return;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
+                        nullptr, &key_, nullptr);
+        set_ =
+            key_ && RegSetValueExW(key_, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode),
+                                   sizeof(mode)) == ERROR_SUCCESS;
+    }
+    ~ControlledFolderAccessSetting() {
+        if (key_) {
+            RegDeleteValueW(key_, kValue);
+            RegCloseKey(key_);
+        }
+    }
+    ControlledFolderAccessSetting(const ControlledFolderAccessSetting&) = delete;
+    ControlledFolderAccessSetting& operator=(const ControlledFolderAccessSetting&) = delete;
+
+    bool Set() const { return set_; }
+
+  private:
+    static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows Defender\\Windows Defender "
+                                      L"Exploit Guard\\Controlled Folder Access";
+    static constexpr wchar_t kValue[] = L"EnableControlledFolderAccess";
+    HKEY key_ = nullptr;
+    bool set_ = false;
+};
+
+std::string FolderFor(Place place) {
+    const KNOWNFOLDERID* id = place == Place::Favorites      ? &FOLDERID_Favorites
+                              : place == Place::ProgramFiles ? &FOLDERID_ProgramFiles
+                                                             : nullptr;
+    if (!id)
+        return {};
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(*id, 0, nullptr, &path)))
+        folder = Narrow(path) + "\\";
+    CoTaskMemFree(path);
+    return folder;
+}
+
+bool TestIsElevated() {
+    HANDLE token = nullptr;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const bool elevated =
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) &&
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size) &&
+        elevation.TokenIsElevated;
+    if (token)
+        CloseHandle(token);
+    return elevated;
+}
+
+class RefusalCauseTest : public testing::TestWithParam<CauseCase> {};
+
+TEST_P(RefusalCauseTest, IsNamedWithWhatToDo) {
+    const CauseCase& cause = GetParam();
+    // The game file's second name is refused (where the drive has hard links, a second name of
+    // the new copy is not): the refusal is the game file's own, and is told.
+    struct LinkRefused final : DiskFaults {
+        DWORD error;
+        explicit LinkRefused(DWORD refusal) : error(refusal) {}
+        DWORD Pass(DiskCall call, const std::string& path) override {
+            return call == DiskCall::Link && path == "models\\generic.txd" ? error : ERROR_SUCCESS;
+        }
+    };
+    const ControlledFolderAccessSetting setting(cause.controlledFolderAccess);
+    ASSERT_EQ(setting.Set(), cause.controlledFolderAccess != 0);
+    const std::string parent = FolderFor(cause.place);
+    ASSERT_EQ(parent.empty(), cause.place == Place::Temporary);
+    const GameFolder game(parent);
+    const auto before = Snapshot();
+    RecordingReporter reporter;
+    const ModalWatchdog watchdog;
+    LinkRefused refused(cause.error);
+    SetDiskFaults(&refused);
+    Choose(kColour16, reporter);
+    SetDiskFaults(nullptr);
+
+    const char* said = *cause.said        ? cause.said
+                       : TestIsElevated() ? "Windows does not let this program"
+                                          : "Start this program as administrator";
+    const std::string text =
+        ExpectOneNothingChangedBox(reporter.shown, "models\\generic.txd", {said});
+    if (std::string(said).find("administrator") == std::string::npos) {
+        EXPECT_EQ(text.find("administrator"), std::string::npos) << text;
+    }
+    EXPECT_EQ(Snapshot(), before) << "every file keeps its bytes and nothing is left beside them";
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusalCauseTest, testing::ValuesIn(kCauses),
+                         [](const testing::TestParamInfo<CauseCase>& cause) {
+                             return std::string(cause.param.name);
+                         });
 
 } // namespace

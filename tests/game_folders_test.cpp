@@ -1,6 +1,6 @@
 // Game folders as players have them, made by support/game-folders.sh before these tests run (a
 // CTest fixture): game files that are links into a mod manager's store outside the game folder,
-// and drives without hard links, FAT32 and exFAT.
+// or on another drive, and drives without hard links, FAT32 and exFAT.
 
 #include "support/box_checks.h"
 #include "support/option_cases.h"
@@ -107,6 +107,40 @@ INSTANTIATE_TEST_SUITE_P(Names, LeftoverLinkTest, testing::Values("new", "aside"
                          [](const testing::TestParamInfo<const char*>& name) {
                              return std::string(name.param);
                          });
+
+// A game file that is a link to a file on another drive: under Wine, a second name or a rename of
+// the link acts on the file it leads to, which cannot move to another drive. Each click stops with
+// one box that says so and what to do (not "click again", which would meet the same), and neither
+// the links nor the store's files change.
+TEST_F(GameFolderTest, ALinkToAnotherDriveIsToldAndNothingChanges) {
+    const std::string root = folders_ + "\\other-drive";
+    if (const auto why = ReadBytes(root + ".unsupported"))
+        GTEST_SKIP() << *why;
+    const std::string store = root + "\\store";
+    std::map<std::string, std::optional<std::string>> before;
+    for (const std::string& file : FilesBelow(store))
+        before[file] = ReadBytes(file);
+    ASSERT_EQ(before.size(), 4u) << "the prepared store " << store;
+    ASSERT_TRUE(SetCurrentDirectoryA((root + "\\game").c_str()));
+
+    for (const size_t index : {1, 3, 5, 5}) {
+        const OptionCase& option = kOptionCases[index];
+        Choose(*option.option, reporter_);
+        const std::string text =
+            ExpectOneNothingChangedBox(reporter_.shown, option.copies.front().first,
+                                       {"link to a file on another drive", "not a link"});
+        EXPECT_EQ(text.find("Click again to try once more"), std::string::npos) << text;
+        reporter_.shown.clear();
+        for (const auto& [target, source] : option.copies)
+            EXPECT_EQ(ReadBytes(target),
+                      before[store + "\\" + target.substr(target.find('\\') + 1)])
+                << target << " still leads to the store, after " << option.name;
+    }
+    EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
+    SetCurrentDirectoryA(root.c_str());
+    for (const auto& [file, bytes] : before)
+        EXPECT_EQ(ReadBytes(file), bytes) << file << " in the store";
+}
 
 // FAT32 and exFAT drives have no hard links: there a switch renames the game file aside before
 // the copy takes its place, as it did before it kept a second name instead. Every option works

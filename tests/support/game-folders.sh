@@ -8,6 +8,10 @@
 #     models/generic.txd while it switches ("new", "aside", or a discarded file's "3fa0c") is a
 #     symbolic link to FOLDER/leftover-links/outside-<name>.txt, a read-only file outside the
 #     game folder.
+#   FOLDER/other-drive/game: a game folder whose four game files are symbolic links to a store on
+#     another file system, FOLDER/other-drive/store (a small tmpfs), as a mod manager on Linux may
+#     keep one on a second drive. Where it cannot be mounted, FOLDER/other-drive.unsupported says
+#     why.
 #   FOLDER/fat/vfat, FOLDER/fat/exfat: small FAT32 and exFAT drives, which have no hard links,
 #     each a file system in an image file beside it. Mounting needs root and a kernel with the
 #     file system; where one cannot be mounted, the file "FOLDER/fat/<type>.unsupported" says why
@@ -19,9 +23,9 @@ source "$root/scripts/lib/demo-game.sh"
 action=$1
 folder=$(realpath -m "$2")
 
-for type in vfat exfat; do
-    if mountpoint -q "$folder/fat/$type" 2>/dev/null; then
-        umount "$folder/fat/$type"
+for mounted in "$folder/fat/vfat" "$folder/fat/exfat" "$folder/other-drive/store"; do
+    if mountpoint -q "$mounted" 2>/dev/null; then
+        umount "$mounted"
     fi
 done
 rm -rf "$folder"
@@ -52,6 +56,20 @@ for name in new aside 3fa0c; do
     chmod 444 "$outside"
     ln -s "$outside" "$game/models/generic.txd.duzuruz-$name"
 done
+
+game=$folder/other-drive/game
+store=$folder/other-drive/store
+make_demo_game "$game"
+mkdir -p "$store"
+if why=$(mount -t tmpfs -o size=1m tmpfs "$store" 2>&1); then
+    for target in models/generic.txd data/pedgrp.dat models/particle.txd data/particle.cfg; do
+        name=${target#*/}
+        echo "the store's own $name, on another drive" >"$store/$name"
+        ln -sf "$store/$name" "$game/$target"
+    done
+else
+    echo "A store on another file system cannot be mounted here: ${why:-mount failed}" >"$folder/other-drive.unsupported"
+fi
 
 for type in vfat exfat; do
     image=$folder/fat/$type.img

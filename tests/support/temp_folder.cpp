@@ -15,7 +15,15 @@ const char* const kTreeFiles[] = {
     "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg",
 };
 
-void MakeFolders(const std::string& path) {
+std::string CurrentFolder() {
+    char buffer[MAX_PATH * 2];
+    const DWORD length = GetCurrentDirectoryA(sizeof(buffer), buffer);
+    return std::string(buffer, length);
+}
+
+} // namespace
+
+void MakeFoldersFor(const std::string& path) {
     for (size_t slash = path.find('\\'); slash != std::string::npos;
          slash = path.find('\\', slash + 1))
         CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
@@ -40,17 +48,12 @@ void RemoveTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
-std::string CurrentFolder() {
-    char buffer[MAX_PATH * 2];
-    const DWORD length = GetCurrentDirectoryA(sizeof(buffer), buffer);
-    return std::string(buffer, length);
-}
-
-} // namespace
-
-TempFolder::TempFolder() : previous_(CurrentFolder()) {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof(temp), temp);
+TempFolder::TempFolder(const std::string& parent) : previous_(CurrentFolder()) {
+    char temp[MAX_PATH] = {};
+    if (parent.empty())
+        GetTempPathA(sizeof(temp), temp);
+    else
+        parent.copy(temp, sizeof(temp) - 1);
     for (unsigned attempt = GetTickCount() ^ (GetCurrentProcessId() << 16);; ++attempt) {
         path_ = std::string(temp) + "duzuruz-test-" + std::to_string(attempt);
         if (CreateDirectoryA(path_.c_str(), nullptr))
@@ -84,7 +87,7 @@ std::optional<std::string> ReadBytes(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    MakeFolders(path);
+    MakeFoldersFor(path);
     const KernelHandle file(
         CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     if (!file)
@@ -125,7 +128,7 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
     return files;
 }
 
-GameFolder::GameFolder() {
+GameFolder::GameFolder(const std::string& parent) : TempFolder(parent) {
     for (const char* file : kGameFiles)
         WriteBytes(file, OriginalBytes(file));
     for (const char* file : kTreeFiles)

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-// A new empty folder, made the current directory for the object's lifetime, then removed.
+// A new empty folder, made the current directory for the object's lifetime, then removed. It is
+// made in the system's temporary folder, or in `parent` (a full path ending in a backslash).
 class TempFolder {
   public:
-    TempFolder();
+    explicit TempFolder(const std::string& parent = {});
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -27,6 +28,12 @@ class TempFolder {
 std::optional<std::string> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+
+// Makes the folders on the way to a file (a full path, or one relative to the current directory).
+void MakeFoldersFor(const std::string& path);
+
+// Removes a folder and everything below it, read-only files included.
+void RemoveTree(const std::string& folder);
 
 // A variable of the test's environment, or "" where it is not set: the folder a host script
 // prepared for the test (tests/CMakeLists.txt, add_host_fixture), say.
@@ -44,7 +51,7 @@ inline const char* const kGameFiles[] = {"models\\generic.txd", "data\\pedgrp.da
 // tell which file ended up where and whether it was copied whole.
 class GameFolder : public TempFolder {
   public:
-    GameFolder();
+    explicit GameFolder(const std::string& parent = {});
 
     // What a file held when the folder was made (game file or tree file).
     static std::string OriginalBytes(const std::string& path);
