@@ -50,8 +50,12 @@ std::wstring Broken(const std::wstring& path) {
 }
 
 // A path in quotes.
+std::wstring Quoted(const std::wstring& path) {
+    return L'"' + Broken(path) + L'"';
+}
+
 std::wstring Quoted(const std::string& path) {
-    return L'"' + Broken(Widen(path)) + L'"';
+    return Quoted(Widen(path));
 }
 
 std::wstring CurrentDirectory() {
@@ -310,4 +314,21 @@ std::wstring CannotReplaceText(const std::string& target, DWORD error, Refusal r
     return Join({Box(happened, changed,
                      Join({advice.toDo, L" That click also puts every file of this group right."})),
                  L"\n\n", reasons});
+}
+
+std::wstring VirtualCopiesText(std::span<const VirtualCopy> copies) {
+    std::wstring happened = L"The switch was made, but the game may not see it. Windows keeps";
+    for (const VirtualCopy& file : copies) {
+        happened += Join({&file == &copies.front() ? L" " : L", and", L" a copy of ",
+                          Quoted(file.target), L" of your own at ", Quoted(file.copy)});
+    }
+    happened += L". A game started without administrator rights reads such a copy in place of its "
+                L"own file. Windows made it when a program once changed that file without those "
+                L"rights.";
+    return Box(happened, L"The copy was left as it is.",
+               copies.size() == 1
+                   ? L"To have the game read the switched file, delete that copy, then start the "
+                     L"game again."
+                   : L"To have the game read the switched files, delete those copies, then start "
+                     L"the game again.");
 }

@@ -49,3 +49,12 @@ struct NotPutBack {
 // back, save those in notPutBack.
 std::wstring CannotReplaceText(const std::string& target, DWORD error, Refusal refusal,
                                std::span<const NotPutBack> notPutBack);
+
+// A switched game file of which Windows keeps the player's own copy (virtual_store.h).
+struct VirtualCopy {
+    std::string target;
+    std::wstring copy;
+};
+
+// The switch was made, but a game started without administrator rights reads these copies.
+std::wstring VirtualCopiesText(std::span<const VirtualCopy> copies);

@@ -6,10 +6,12 @@
 #include "recovery.h"
 #include "shell_copy.h"
 #include "switch_checks.h"
+#include "virtual_store.h"
 
 #include <windows.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,8 +90,9 @@ DWORD FlushInstalled(const std::vector<Installed>& installed, std::string& faile
     return ERROR_SUCCESS;
 }
 
-// Puts every copied file in place, each game file's old file kept aside, or none of them.
-void Install(std::span<const FilePair> pairs, Reporter& reporter) {
+// Puts every copied file in place, each game file's old file kept aside, or none of them; true
+// when all are.
+bool Install(std::span<const FilePair> pairs, Reporter& reporter) {
     std::vector<Installed> installed;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const std::string target = pairs[i].target;
@@ -102,7 +105,7 @@ void Install(std::span<const FilePair> pairs, Reporter& reporter) {
             notPutBack.insert(notPutBack.end(), undone.begin(), undone.end());
             reporter.Show(CannotReplaceText(target, replacement.error,
                                             WhyRefused(target, replacement.error), notPutBack));
-            return;
+            return false;
         }
         installed.push_back({target, replacement.keptAside});
     }
@@ -113,11 +116,24 @@ void Install(std::span<const FilePair> pairs, Reporter& reporter) {
             notPutBack.empty()
                 ? NotFlushedText(failed, error)
                 : CannotReplaceText(failed, error, WhyRefused(failed, error), notPutBack));
-        return;
+        return false;
     }
     // Should a removal fail, the next run that touches the file removes it.
     for (const Installed& done : installed)
         Discard(AsideName(done.target), done.target);
+    return true;
+}
+
+// After a switch: the player's own copies of the switched files, which the game may read instead
+// (virtual_store.h), told in one box.
+void ReportVirtualCopies(std::span<const FilePair> pairs, Reporter& reporter) {
+    std::vector<VirtualCopy> copies;
+    for (const FilePair& pair : pairs) {
+        if (std::wstring copy = VirtualCopyOf(pair.target); !copy.empty())
+            copies.push_back({pair.target, std::move(copy)});
+    }
+    if (!copies.empty())
+        reporter.Show(VirtualCopiesText(copies));
 }
 
 // Every game file is whole at every moment, old bytes or new bytes (on a drive without hard links,
@@ -135,7 +151,8 @@ void Switch(std::span<const FilePair> pairs, Reporter& reporter) {
         if (!CopyBeside(pairs, i, reporter))
             return;
     }
-    Install(pairs, reporter);
+    if (Install(pairs, reporter))
+        ReportVirtualCopies(pairs, reporter);
 }
 
 } // namespace

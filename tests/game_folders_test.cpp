@@ -1,7 +1,9 @@
 // Game folders as players have them, made by support/game-folders.sh before these tests run (a
 // CTest fixture): game files that are links into a mod manager's store outside the game folder,
-// or on another drive, and drives without hard links, FAT32 and exFAT.
+// or on another drive, and drives without hard links, FAT32 and exFAT; and game folders in
+// Program Files, where Windows may keep the player's own copies of the game's files.
 
+#include "platform/text.h"
 #include "support/box_checks.h"
 #include "support/option_cases.h"
 #include "support/switching_fixture.h"
@@ -170,6 +172,60 @@ TEST_P(FatDriveTest, EveryOptionSwitchesTwice) {
 INSTANTIATE_TEST_SUITE_P(Drives, FatDriveTest, testing::Values("vfat", "exfat"),
                          [](const testing::TestParamInfo<const char*>& type) {
                              return std::string(type.param);
+                         });
+
+// A game in a protected folder, where Windows keeps the player's own copy of a game file in
+// VirtualStore under the player's local application data: the game, started without
+// administrator rights, reads that copy. The switch is made, the copy left alone, and one box says
+// where it is; without such a copy there is no box.
+class VirtualStoreTest : public SwitchingFixture,
+                         public testing::WithParamInterface<const char*> {};
+
+TEST_P(VirtualStoreTest, ACopyOfTheGameFileIsNamedAfterTheSwitch) {
+    const std::string drive = "C:\\";
+    const std::string protectedFolder = drive + GetParam();
+    const bool made = CreateDirectoryA(protectedFolder.c_str(), nullptr);
+    const std::string localAppData = EnvironmentValue("LOCALAPPDATA");
+    ASSERT_FALSE(localAppData.empty());
+    std::string store;
+    {
+        const GameFolder game(protectedFolder + "\\");
+        ASSERT_EQ(game.Path().rfind(drive, 0), 0u) << game.Path();
+        store = localAppData + "\\VirtualStore\\" + game.Path().substr(drive.size());
+        const std::string copy = store + "\\models\\generic.txd";
+
+        Choose(kColour16, reporter_);
+        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << "no copy, no box";
+
+        MakeFoldersFor(copy);
+        WriteBytes(copy, "the player's own copy, left by an older tool");
+        Choose(kColourDefault, reporter_);
+        ASSERT_EQ(reporter_.shown.size(), 1u);
+        std::string text = Narrow(reporter_.shown.front());
+        std::erase(text, '\n'); // a long path is broken into lines
+        const std::string phrases[] = {"The switch was made", "\"models\\generic.txd\"",
+                                       "\"" + copy + "\"", "delete that copy"};
+        for (const std::string& phrase : phrases)
+            EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " in: " << text;
+        EXPECT_EQ(ReadBytes("models\\generic.txd"),
+                  ReadBytes("Duzuruzo5\\Colour\\Default\\generic.txd"));
+        EXPECT_EQ(ReadBytes(copy), "the player's own copy, left by an older tool");
+        EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
+        reporter_.shown.clear();
+
+        Choose(kPedsPimps, reporter_); // a file with no copy of its own
+        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    }
+    RemoveTree(store);
+    if (made)
+        RemoveDirectoryA(protectedFolder.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Protected, VirtualStoreTest,
+                         testing::Values("Program Files", "Program Files (x86)"),
+                         [](const testing::TestParamInfo<const char*>& folder) {
+                             return std::string(folder.param[13] ? "ProgramFilesX86"
+                                                                 : "ProgramFiles");
                          });
 
 } // namespace

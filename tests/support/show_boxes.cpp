@@ -40,6 +40,11 @@ std::vector<std::wstring> EveryBox() {
     using enum CopyFailure::Cause;
     const NotPutBack notPutBack[] = {{"models\\particle.txd", ERROR_SHARING_VIOLATION},
                                      {"data\\particle.cfg", ERROR_ACCESS_DENIED}};
+    // The player's copies of both rain files, as Windows keeps them for a game in Program Files.
+    const std::wstring store = L"C:\\Users\\A player's long account name\\AppData\\Local\\"
+                               L"VirtualStore\\Program Files (x86)\\Games of the nineties\\";
+    const VirtualCopy virtualCopies[] = {{kLongTarget, store + L"models\\particle.txd"},
+                                         {"data\\particle.cfg", store + L"data\\particle.cfg"}};
     return {
         MissingSourceText(kLongSource),
         PathTooLongText(kLongSource, 300),
@@ -74,6 +79,7 @@ std::vector<std::wstring> EveryBox() {
         CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NeedsAdministrator, {}),
         CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NotAllowed, {}),
         CannotReplaceText(kLongTarget, ERROR_NOT_SAME_DEVICE, Refusal::LinkToOtherDrive, {}),
+        VirtualCopiesText(virtualCopies),
         // The last resort's report (window/fatal_error.cpp).
         SystemErrorText(0xC0000005),
     };
