@@ -319,7 +319,7 @@ std::wstring CannotReplaceText(const std::string& target, DWORD error, Refusal r
 std::wstring VirtualCopiesText(std::span<const VirtualCopy> copies) {
     std::wstring happened = L"The switch was made, but the game may not see it. Windows keeps";
     for (const VirtualCopy& file : copies) {
-        happened += Join({&file == &copies.front() ? L" " : L", and", L" a copy of ",
+        happened += Join({&file == &copies.front() ? L"" : L", and", L" a copy of ",
                           Quoted(file.target), L" of your own at ", Quoted(file.copy)});
     }
     happened += L". A game started without administrator rights reads such a copy in place of its "

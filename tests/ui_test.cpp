@@ -415,6 +415,7 @@ TEST_P(BoxTest, EveryKindFitsA1024By768Screen) {
         const std::string text = shower.Printed().substr(start, end - start);
         start = end + 1;
         SCOPED_TRACE(text.substr(0, 70));
+        EXPECT_EQ(text.find("  "), std::string::npos) << "two spaces in a row: " << text;
         // Found by its text: a box that does not show the whole of it is not found.
         HWND box = nullptr;
         ASSERT_TRUE(WaitUntil(
