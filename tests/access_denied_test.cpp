@@ -7,6 +7,7 @@
 
 #include "platform/text.h"
 #include "switching/disk.h"
+#include "switching/known_folders.h"
 #include "switching/options.h"
 #include "window/control_ids.h"
 #include "support/box_checks.h"
@@ -17,8 +18,6 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <shlobj.h>
 
 namespace {
 
@@ -170,17 +169,15 @@ class ControlledFolderAccessSetting {
 };
 
 std::string FolderFor(Place place) {
-    const KNOWNFOLDERID* id = place == Place::Favorites      ? &FOLDERID_Favorites
-                              : place == Place::ProgramFiles ? &FOLDERID_ProgramFiles
-                                                             : nullptr;
-    if (!id)
-        return {};
-    PWSTR path = nullptr;
-    std::string folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(*id, 0, nullptr, &path)))
-        folder = Narrow(path) + "\\";
-    CoTaskMemFree(path);
-    return folder;
+    switch (place) {
+    case Place::Temporary:
+        break;
+    case Place::Favorites:
+        return Narrow(KnownFolder(FOLDERID_Favorites)) + "\\";
+    case Place::ProgramFiles:
+        return Narrow(KnownFolder(FOLDERID_ProgramFiles)) + "\\";
+    }
+    return {};
 }
 
 bool TestIsElevated() {
