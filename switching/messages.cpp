@@ -114,6 +114,12 @@ Advice AdviceFor(Refusal refusal) {
                 L"Put the game's own file in its place in the game's folder, not a link to it (a "
                 L"mod manager that links files has a setting to copy them instead), then click "
                 L"again."};
+    case Refusal::TooManyLinks:
+        return {L" It already has as many names (hard links) as its drive allows, and the program "
+                L"gives it one more while it switches.",
+                L"Remove some of the file's other names, or put a copy of its own in the game's "
+                L"folder in its place (a mod manager that links files has a setting to copy them "
+                L"instead), then click again."};
     }
     return {L"", kTryAgain};
 }

@@ -137,6 +137,8 @@ Refusal WhyRefused(const std::string& path, DWORD error) {
         return Refusal::InUse;
     if (error == ERROR_NOT_SAME_DEVICE)
         return Refusal::LinkToOtherDrive;
+    if (error == ERROR_TOO_MANY_LINKS)
+        return Refusal::TooManyLinks;
     if (error == ERROR_WRITE_PROTECT)
         return Refusal::ReadOnlyDrive;
     if (error != ERROR_ACCESS_DENIED)

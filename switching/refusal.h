@@ -16,6 +16,7 @@ enum class Refusal {
     NeedsAdministrator,     // a protected folder such as Program Files, for a program not elevated
     NotAllowed,             // denied for none of the causes above: the folder's permissions
     LinkToOtherDrive,       // the file is a link to a file on another drive, which stays there
+    TooManyLinks,           // the file has as many names (hard links) as its drive allows
 };
 
 // The cause of `error`, met changing `path` (a file, or the folder a file was to be made in),

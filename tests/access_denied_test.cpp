@@ -135,6 +135,8 @@ const CauseCase kCauses[] = {
     {"ControlledFolderAccessElsewhere", Place::Temporary, 1, ERROR_ACCESS_DENIED,
      "Windows does not let this program"},
     {"ProtectedFolder", Place::ProgramFiles, 0, ERROR_ACCESS_DENIED, ""},
+    // A game file that is a hard link into a store whose file has all the names it may have.
+    {"TooManyLinks", Place::Temporary, 0, ERROR_TOO_MANY_LINKS, "as many names (hard links)"},
 };
 
 // Controlled folder access's setting, as Windows Security keeps it, for the test's time.

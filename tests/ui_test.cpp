@@ -445,7 +445,7 @@ TEST_P(BoxTest, EveryKindFitsA1024By768Screen) {
         PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
         shower.WriteLine();
     }
-    EXPECT_EQ(boxes, 32) << "kinds of box shown";
+    EXPECT_EQ(boxes, 33) << "kinds of box shown";
     EXPECT_TRUE(shower.WaitForExit()) << "the boxes close with OK";
 }
 

@@ -79,6 +79,7 @@ std::vector<std::wstring> EveryBox() {
         CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NeedsAdministrator, {}),
         CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NotAllowed, {}),
         CannotReplaceText(kLongTarget, ERROR_NOT_SAME_DEVICE, Refusal::LinkToOtherDrive, {}),
+        CannotReplaceText(kLongTarget, ERROR_TOO_MANY_LINKS, Refusal::TooManyLinks, {}),
         VirtualCopiesText(virtualCopies),
         // The last resort's report (window/fatal_error.cpp).
         SystemErrorText(0xC0000005),
