@@ -17,7 +17,16 @@ bool IsWithinKnownFolder(const std::wstring& path, REFKNOWNFOLDERID id) {
 // it shares itself. A folder is not asked: Explorer, for one, keeps the folders it shows open.
 bool IsOpenElsewhere(const std::string& path) {
     const DWORD attributes = disk::GetAttributes(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // On Windows a file whose delete waits for a program that has it open denies every look
+        // but a listing.
+        if (GetLastError() != ERROR_ACCESS_DENIED)
+            return false;
+        WIN32_FIND_DATAA found;
+        const FileSearch search(disk::FindFirst(path, found));
+        return search && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return false;
     const KernelHandle file(disk::Open(path, GENERIC_READ, 0, OPEN_EXISTING, 0));
     return !file && IsSharingHold(GetLastError());

@@ -438,6 +438,34 @@ TEST_F(SwitchingTest, ATidyUpLeavesAReadOnlyGameFileAlone) {
     EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
 }
 
+// On Windows a leftover whose delete waits for a program that still has it open (a scanner, the
+// game) is denied to every look but a listing. The tidy-up cannot tell whether it is there, stops,
+// and names that program as the cause, not the folder's permissions; the leftover stays for the
+// next click. The denial is the gate's, as Wine shows such a file as any other.
+TEST_F(SwitchingTest, ALeftoverWhoseDeleteWaitsIsToldAsInUse) {
+    const std::string leftover = std::string(kRainTargets[1]) + ".duzuruz-new";
+    WriteBytes(leftover, GameFolder::OriginalBytes(kRemoveFiles[1]));
+    struct DeletePending final : DiskFaults {
+        std::string path;
+        DWORD Pass(DiskCall call, const std::string& about) override {
+            return call == DiskCall::Look && about == path ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+        }
+    } pending;
+    pending.path = leftover;
+    const auto before = Snapshot();
+    SetDiskFaults(&pending);
+    Choose(kRainKeep, reporter_);
+    SetDiskFaults(nullptr);
+
+    const std::string text = ExpectOneNothingChangedBox(
+        reporter_.shown, leftover, {"Could not tidy up", "Another program has the file open"});
+    EXPECT_EQ(text.find("Windows does not let"), std::string::npos) << text;
+    EXPECT_EQ(Snapshot(), before);
+    reporter_.shown.clear();
+    Choose(kRainKeep, reporter_);
+    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+}
+
 // A scanner's brief hold on the mod's file is waited out, as one on a game file is: the click
 // switches with no box.
 TEST_F(SwitchingTest, ABriefHoldOnTheModsFileIsWaitedOut) {
