@@ -59,11 +59,6 @@ DWORD FreshName(const std::string& target, std::string& name) {
     return ERROR_FILE_EXISTS;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 // The game file's path as its name is spelled on the disk ("models\Generic.TXD", say): a rename
 // to a name spelled otherwise would give the file that spelling.
 std::string SpelledOnDisk(const std::string& target) {
@@ -146,6 +141,11 @@ void ReplaceInTwoRenames(const std::string& target, const std::string& spelled,
 }
 
 } // namespace
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
 
 bool IsDiscardedName(const std::string& name, const std::string& targetName) {
     const std::string prefix = targetName + kDiscardedSuffix;

@@ -45,9 +45,9 @@ std::optional<CopyFailure> SourceProblem(const std::string& source) {
     const KernelHandle file = OpenSource(source);
     if (!file) {
         const DWORD error = GetLastError();
-        const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-        return CopyFailure{
-            inUse ? CopyFailure::Cause::SourceInUse : CopyFailure::Cause::SourceUnreadable, error};
+        return CopyFailure{IsSharingHold(error) ? CopyFailure::Cause::SourceInUse
+                                                : CopyFailure::Cause::SourceUnreadable,
+                           error};
     }
     return std::nullopt;
 }

@@ -81,8 +81,7 @@ bool CheckTargets(std::span<const FilePair> pairs, Reporter& reporter) {
         }
         if (const DWORD error = CheckCanCreateBeside(pair.target)) {
             // A refusal to make a file in the game file's folder, whoever has the game file open.
-            const std::string target = pair.target;
-            const std::string folder = target.substr(0, target.rfind('\\') + 1) + ".";
+            const std::string folder = FolderOf(pair.target) + ".";
             reporter.Show(NotWritableText(pair.target, error, WhyRefused(folder, error)));
             return false;
         }
