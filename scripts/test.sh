@@ -9,19 +9,30 @@ cd "$root"
 source scripts/lib/exit-trap.sh
 
 # What each part of the run took, printed as the run ends (passed or not), so that a slow run
-# says which part grew.
+# says which part grew. Beside each, the processors' busy time in it (/proc/stat, every process):
+# what the run's parts may overlap is bounded by it.
+busy_ticks() {
+    awk '/^cpu / { print $2 + $3 + $4 + $7 + $8 + $9 }' /proc/stat
+}
+ticks_per_second=$(getconf CLK_TCK)
 parts=()
 part_started=$SECONDS
+part_busy=$(busy_ticks)
+first_busy=$part_busy
 part_done() { # name
-    parts+=("$1: $((SECONDS - part_started)) s")
+    local busy
+    busy=$(busy_ticks)
+    parts+=("$1: $((SECONDS - part_started)) s ($(((busy - part_busy) / ticks_per_second)) busy)")
     part_started=$SECONDS
+    part_busy=$busy
 }
 print_parts() {
     local line="Time taken:" part
-    for part in "${parts[@]}" "all told: $SECONDS s"; do
+    local all="all told: $SECONDS s ($((($(busy_ticks) - first_busy) / ticks_per_second)) busy)"
+    for part in "${parts[@]}" "$all"; do
         line+=" $part,"
     done
-    echo "${line%,}" >&2
+    echo "${line%,}; busy: core-seconds of $(nproc) processors" >&2
 }
 add_exit_trap print_parts
 
