@@ -1,9 +1,12 @@
 # The time the build stamps on what it makes, so that two builds of one commit are byte-identical:
 # SOURCE_DATE_EPOCH when it is given, else the last commit's time, else nothing (outside a git
-# checkout). This file is the one place that reads it, in two ways:
+# checkout). This file is the one place that reads it, in three ways:
 #   include(CommitTime.cmake) and commit_time(<variable> <source folder>), in CMake scripts;
 #   cmake -P CommitTime.cmake -- <command...>, which runs the command with SOURCE_DATE_EPOCH set:
-#   the link launcher, since the MinGW linker stamps that time into the program's header.
+#   the link launcher, since the MinGW linker stamps that time into the program's header;
+#   cmake -DRECORD=<file> -P CommitTime.cmake, which writes the time to the file when it differs
+#   from what the file holds: the program's link depends on that file, so that a commit that
+#   changes no source still gives the program its time.
 
 function(commit_time out source_dir)
     if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -18,7 +21,17 @@ function(commit_time out source_dir)
     set(${out} "${time}" PARENT_SCOPE)
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND RECORD)
+    get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}" DIRECTORY)
+    commit_time(time "${source_dir}")
+    set(recorded "")
+    if(EXISTS "${RECORD}")
+        file(READ "${RECORD}" recorded)
+    endif()
+    if(NOT recorded STREQUAL "${time}\n")
+        file(WRITE "${RECORD}" "${time}\n")
+    endif()
+elseif(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     set(command "")
     set(after_dashes OFF)
     math(EXPR last "${CMAKE_ARGC} - 1")
