@@ -1,7 +1,9 @@
-# Builds the program and the player's zip twice, in two folders of different names, and checks
-# that the two programs and the two zips are the same bytes, that neither folder is named inside
-# the program, and that the PE header carries the last commit's time. Run with cmake -P;
-# SOURCE_DIR, TOOLCHAIN and WORK_DIR are given with -D.
+# Checks that two builds of one commit, in two folders of different names, give the same program
+# and the same player's zip, that neither folder is named inside the program, and that the PE
+# header carries the last commit's time. The first build is the one given as PROGRAM and PACKAGE
+# (the shipped program and zip, already built), or one made here when they are not given; the
+# second is made here, in a folder whose name has spaces. Run with cmake -P; SOURCE_DIR, TOOLCHAIN
+# and WORK_DIR are given with -D.
 
 function(little_endian_word file offset out)
     file(READ "${file}" hex OFFSET ${offset} LIMIT 4 HEX)
@@ -10,10 +12,18 @@ function(little_endian_word file offset out)
     set(${out} ${value} PARENT_SCOPE)
 endfunction()
 
-set(folders "${WORK_DIR}/first" "${WORK_DIR}/second build folder")
-set(hashes "")
-set(packages "")
-foreach(folder IN LISTS folders)
+set(builds "")
+if(PROGRAM AND PACKAGE)
+    get_filename_component(first_folder "${PROGRAM}" DIRECTORY)
+    list(APPEND builds "${first_folder}")
+else()
+    list(APPEND builds "${WORK_DIR}/first")
+    set(made_folders "${WORK_DIR}/first")
+endif()
+list(APPEND builds "${WORK_DIR}/second build folder")
+list(APPEND made_folders "${WORK_DIR}/second build folder")
+
+foreach(folder IN LISTS made_folders)
     file(REMOVE_RECURSE "${folder}")
     execute_process(COMMAND ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${folder}" -G Ninja
                             "-DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}" -DCMAKE_BUILD_TYPE=MinSizeRel
@@ -26,10 +36,20 @@ foreach(folder IN LISTS folders)
     if(failed)
         message(FATAL_ERROR "the build in ${folder} failed")
     endif()
-    set(program "${folder}/duzuruz o5.exe")
+endforeach()
+
+set(hashes "")
+set(packages "")
+foreach(folder IN LISTS builds)
+    if(folder STREQUAL first_folder)
+        set(program "${PROGRAM}")
+        set(package "${PACKAGE}")
+    else()
+        set(program "${folder}/duzuruz o5.exe")
+        file(GLOB package "${folder}/duzuruz-o5-*.zip")
+    endif()
     file(SHA256 "${program}" hash)
     list(APPEND hashes ${hash})
-    file(GLOB package "${folder}/duzuruz-o5-*.zip")
     file(SHA256 "${package}" package_hash)
     list(APPEND packages ${package_hash})
     foreach(path IN ITEMS "${SOURCE_DIR}" "${folder}")
@@ -64,4 +84,4 @@ if(commit_time)
 endif()
 message(STATUS "two builds are identical (${first}), stamped ${stamp}; "
                "so are their zips (${package_size} bytes, ${first_package})")
-file(REMOVE_RECURSE ${folders})
+file(REMOVE_RECURSE ${made_folders})
