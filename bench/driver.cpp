@@ -13,6 +13,7 @@
 #include "figures.h"
 #include "bench_error.h"
 
+#include "platform/com_apartment.h"
 #include "platform/handles.h"
 #include "platform/text.h"
 #include "window/app_identity.h"

@@ -1,10 +1,10 @@
 #pragma once
 // Owners for what the program, the tests and the benchmark open: kernel handles, file searches,
-// GDI objects, device contexts and the objects selected into them, COM interface pointers and
-// the COM apartment. Each frees what it holds once, and none can be copied.
+// GDI objects, device contexts and the objects selected into them, and COM interface pointers
+// (the COM apartment is in com_apartment.h, which alone needs COM's header). Each frees what it
+// holds once, and none can be copied.
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <utility>
 
@@ -118,21 +118,4 @@ template <typename Interface> class ComPtr {
 
   private:
     Interface* pointer_ = nullptr;
-};
-
-// Joins the calling thread to a single-threaded apartment for the object's lifetime, as the
-// shell's file operations and the imaging component expect.
-class ComApartment {
-  public:
-    ComApartment()
-        : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(result_))
-            CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-  private:
-    HRESULT result_;
 };

@@ -1,6 +1,7 @@
 // Start-up: the program reads nothing (no command line, settings or registry) and works on the
 // files of the folder it is started in.
 
+#include "platform/com_apartment.h"
 #include "platform/handles.h"
 #include "platform/late_bound.h"
 #include "fatal_error.h"
