@@ -143,7 +143,7 @@ make_wine_prefix_image() { # dir
     local dir=$1 image=$1/wine-prefix.img recipe
     recipe=$(
         dpkg-query -W -f '${Package} ${Version}\n' wine32:i386 libwine:i386
-        declare -f make_wine_prefix make_wine_prefix_image
+        declare -f start_wine_server make_wine_prefix make_wine_prefix_image
     )
     [ -f "$image" ] && [ "$(cat "$image.recipe" 2>/dev/null)" = "$recipe" ] && return 0
     echo "Making the emulated machine's 32-bit Wine prefix, kept in $image" >&2
@@ -160,7 +160,7 @@ export DUZURUZ_WAIT_FACTOR=$emulated_machine_wait_factor
 source $(printf %q "$root/scripts/lib/wine-session.sh")
 {
     mkdir -p /run/wine/prefix &&
-        start_wine_session /run/wine/prefix win32 &&
+        start_wine_server /run/wine/prefix win32 &&
         stop_wine_session &&
         "\$WINESERVER" -w &&
         test -f /run/wine/prefix/system.reg

@@ -28,9 +28,18 @@ wine_runnable_preset() {
     if wine_can_run_32bit; then echo win32; else echo win64; fi
 }
 
+# Starts the session: its server, its screen and the programs that stay up through it (below).
 start_wine_session() { # prefix-folder preset [use-display]
+    start_wine_server "$@" || return 1
+    start_wine_desktop
+}
+
+# The first half of a session: Wine's settings, a screen, the server, and the prefix, made if it
+# is not there. Enough to make a prefix and keep it (emulated-machine.sh).
+start_wine_server() { # prefix-folder preset [use-display]
     local prefix=$1 preset=$2 use_display=${3:-}
-    # The waits below stretch on a slow machine by the tests' factor (tests/support/wait_factor.h).
+    # The prefix's making, and the desktop's waits below, stretch on a slow machine by the tests'
+    # factor (tests/support/wait_factor.h).
     local factor=${DUZURUZ_WAIT_FACTOR:-1}
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$prefix
     if [ "$preset" = win32 ]; then
@@ -57,7 +66,10 @@ start_wine_session() { # prefix-folder preset [use-display]
     mkdir -p "$prefix"
     "$WINESERVER" -p
     [ -f "$prefix/system.reg" ] || make_wine_prefix "$factor"
+}
 
+start_wine_desktop() {
+    local factor=${DUZURUZ_WAIT_FACTOR:-1}
     # A Wine program started by another gets its standard error, and keeps it open as long as it
     # runs. Wine's services start with the session's first program and last the whole session;
     # the desktop's process (explorer) starts with the first program that needs the desktop, and
