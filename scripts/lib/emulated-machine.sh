@@ -19,6 +19,12 @@ emulated_machine_modules=(virtio_pci 9pnet_virtio 9p overlay virtio_blk crc32c_g
 # stretch by this factor there (DUZURUZ_WAIT_FACTOR).
 emulated_machine_wait_factor=10
 
+# The guest's processors: two for a machine that has this one to itself. A machine that runs beside
+# other work is given one (the power-cut test's, beside the native tests): when this machine's
+# processors are taken, QEMU's two translating threads spend much of their time waiting on each
+# other. There the native suite took 276 s (485 core-seconds) with two and 241 s (403) with one.
+emulated_machine_processors=2
+
 # Makes DIR/vmlinuz and DIR/initramfs.gz, unless they are there already, made from the guest's
 # /init as it is and with the modules named above.
 make_emulated_machine() { # dir
@@ -110,7 +116,7 @@ run_emulated_machine() { # dir share limit [qemu-argument...]
     # -cpu max,-smap: with SMAP emulated, the return from a 32-bit system call faults and every
     # 32-bit program crashes the guest kernel. No KVM here: QEMU's own translator (TCG).
     timeout --kill-after=10 "$limit" qemu-system-x86_64 \
-        -machine q35 -accel tcg -cpu max,-smap -smp 2 -m 4G \
+        -machine q35 -accel tcg -cpu max,-smap -smp "$emulated_machine_processors" -m 4G \
         -nodefaults -display none -no-reboot \
         -serial "file:$dir/console.log" \
         -kernel "$dir/vmlinuz" -initrd "$dir/initramfs.gz" \

@@ -25,6 +25,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 runner=$(realpath "$1")
 work=$2
 source "$root/scripts/lib/emulated-machine.sh"
+# It runs beside the native tests.
+emulated_machine_processors=1
 if [ -n "${3:-}" ]; then
     host_runner=$(realpath "$3")
 elif [ "$(wine_runnable_preset)" = win32 ]; then
