@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <shlobj.h>
+
 std::wstring FullPath(const std::string& path) {
     const std::wstring wide = Widen(path);
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

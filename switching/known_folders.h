@@ -3,7 +3,10 @@
 // player's Documents, the player's local application data), for the boxes that name a cause.
 
 #include <windows.h>
-#include <shlobj.h>
+// The known folders' names and type alone: the shell's whole header, which the lookup needs,
+// costs each file that includes it about a second of the build.
+#include <knownfolders.h>
+#include <shtypes.h>
 
 #include <string>
 
