@@ -40,9 +40,9 @@ _QUIET = {
                         r"ERROR: .*dirty|\s*$)"),
     # The free counts in the super block and the groups are not journalled: the kernel counts
     # them again at the mount.
-    "ext4": re.compile(r"^(Pass \d|.*: \d+/\d+ files .*blocks|.*: recovering journal|"
+    "ext4": re.compile(r"^(e2fsck \d|Pass \d|.*: \d+/\d+ files .*blocks|.*: recovering journal|"
                        r"Free (blocks|inodes) count wrong|Fix\? yes|\s*$|"
-                       r"\*+ FILE SYSTEM WAS MODIFIED|Padding at end of inode bitmap|"
+                       r"(.*: )?\*+ FILE SYSTEM WAS MODIFIED|Padding at end of inode bitmap|"
                        r"Block bitmap differences:(\s*-(\(\d+--\d+\)|\d+))+$)"),
 }
 
@@ -58,42 +58,88 @@ def _remarks(kind, status, output):
             remarks[-1] += " /" + line.rstrip()
         else:
             remarks.append(line.rstrip())
-    return [r for r in remarks if not _QUIET[kind].match(r)] or [f"exit status {status}"]
+    found = [r for r in remarks if not _QUIET[kind].match(r)]
+    # e2fsck's 1 says that it changed the file system: it replayed the journal, at the least.
+    return found if found or (kind, status) == ("ext4", 1) else [f"exit status {status}"]
 
 
 def _check_ext4(image, folders, scratch):
-    # e2fsck replays the journal, as the mount would, then checks: it writes, so it has a copy.
+    remarks, copy = _recover_ext4(image, scratch)
+    out = tempfile.mkdtemp(dir=scratch)
+    commands = "".join(f"ls -l /{folder}\n" for folder in folders)
+    commands += f"rdump {' '.join('/' + folder for folder in folders)} {out}\n"
+    files = Files()
+    for folder, inode, is_folder, name in _ext4_entries(_debugfs(copy, commands)):
+        if not is_folder:
+            files[f"{folder}/{name}"] = (inode, _read_or_none(os.path.join(out, folder, name)))
+    shutil.rmtree(out)
+    return remarks, files
+
+
+def check_whole_ext4(image, scratch):
+    """(e2fsck's remarks, Files) of every folder of the ext4 IMAGE but lost+found, after the
+    journal's replay: the whole disk as the next start of the computer finds it. A file that
+    e2fsck found nowhere and put in lost+found is lost to the game as it is to the kernel."""
+    remarks, copy = _recover_ext4(image, scratch)
+    files = Files()
+    folders = [""]
+    while folders:  # one listing of each level of folders
+        listing = _debugfs(copy, "".join(f"ls -l /{folder}\n" for folder in folders))
+        folders = []
+        for folder, inode, is_folder, name in _ext4_entries(listing):
+            path = f"{folder}/{name}".lstrip("/")
+            if not is_folder:
+                files[path] = (inode, None)
+            elif name not in (".", "..", "lost+found"):
+                folders.append(path)
+    out = tempfile.mkdtemp(dir=scratch)
+    paths = sorted(files)
+    _debugfs(copy, "".join(f"dump /{path} {out}/{index}\n" for index, path in enumerate(paths)))
+    for index, path in enumerate(paths):
+        files[path] = (files[path][0], _read_or_none(os.path.join(out, str(index))))
+    shutil.rmtree(out)
+    return remarks, files
+
+
+def _recover_ext4(image, scratch):
+    """(remarks, the copy) of IMAGE: e2fsck replays the journal, as the mount would, then
+    checks. It writes, so it has a copy."""
     copy = os.path.join(scratch, "ext4.img")
     shutil.copyfile(image, copy)
     result = subprocess.run(["e2fsck", "-fy", copy], capture_output=True, text=True,
                             errors="replace")
-    remarks = _remarks("ext4", result.returncode, result.stdout + result.stderr)
-    out = tempfile.mkdtemp(dir=scratch)
-    commands = "".join(f"ls -l /{folder}\n" for folder in folders)
-    commands += f"rdump {' '.join('/' + folder for folder in folders)} {out}\n"
-    listing = subprocess.run(["debugfs", "-f", "-", copy], input=commands, capture_output=True,
-                             text=True, errors="replace").stdout
-    files = Files()
+    return _remarks("ext4", result.returncode, result.stdout + result.stderr), copy
+
+
+def _debugfs(image, commands):
+    return subprocess.run(["debugfs", "-f", "-", image], input=commands, capture_output=True,
+                          text=True, errors="replace").stdout
+
+
+def _ext4_entries(listing):
+    """(folder, inode, is a folder, name) of each entry that debugfs's "ls -l" commands list,
+    the folder as the command named it without its leading "/"."""
     folder = None
     for line in listing.splitlines():
-        command = re.match(r"debugfs: ls -l /(\S+)", line)
+        command = re.match(r"debugfs: ls -l /(\S*)", line)
         if command:
             folder = command.group(1)
             continue
-        fields = line.split()
-        if folder and len(fields) >= 9 and fields[0].isdigit() and fields[1].startswith("10"):
-            name = fields[-1]
-            path = os.path.join(out, folder, name)
-            try:
-                with open(path, "rb") as file:
-                    data = file.read()
-            except OSError:
-                data = None
-            files[f"{folder}/{name}"] = (int(fields[0]), data)
-        elif line.startswith("debugfs: rdump"):
+        if line.startswith("debugfs:"):
             folder = None
-    shutil.rmtree(out)
-    return remarks, files
+            continue
+        fields = line.split()
+        if folder is not None and len(fields) >= 9 and fields[0].isdigit():
+            if fields[1].startswith("10") or fields[1].startswith("40"):
+                yield folder, int(fields[0]), fields[1].startswith("40"), fields[-1]
+
+
+def _read_or_none(path):
+    try:
+        with open(path, "rb") as file:
+            return file.read()
+    except OSError:
+        return None
 
 
 def replay_blind_writes(kind, blank, epoch):

@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
-# Runs inside the emulated machine of tests/power-cut/run.sh, as the job of one boot.
-#   guest.sh cut RESULTS RUNNER:   records a switch on each disk of RESULTS/record-plan
-#                                  (guest-record.sh), switches every game disk, then cuts the power
-#   guest.sh check RESULTS RUNNER: lists every file of every game disk as the next start of the
-#                                  computer finds it, clicks again, lists them again
+# Runs inside the emulated machine of tests/power-cut/run.sh, as its job: guest.sh RESULTS RUNNER
+# records a switch on each disk of RESULTS/record-plan (guest-record.sh), switches every game disk
+# with RUNNER, then cuts the power.
 # The game disks are the virtio disks whose serial is "game-<n>"; RESULTS/plan lists each disk's
 # number, option and when it is switched ("after": to the end, one after another, seconds before
 # the cut; or "during": begun a given number of seconds before the cut, all such at once).
 # Everything this prints goes to RESULTS/guest.log, which the host shows.
 set -uo pipefail
-mode=$1
-results=$2
-runner=$3
+results=$1
+runner=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec >>"$results/guest.log" 2>&1
 
@@ -53,27 +50,7 @@ click() { # disk option
     click_in "/run/games/$1" "$2"
 }
 
-list_files() { # file
-    (cd /run/games && find . -type f -print0 | sort -z | xargs -0r sha256sum) >"$1"
-}
-
-if [ "$mode" = check ]; then
-    list_files "$results/after-cut"
-    # Each disk is a game folder of its own, so their clicks may run side by side.
-    clicks=()
-    while read -r disk option _; do
-        say "disk $disk: the next click of $option"
-        (click "$disk" "$option" >"$results/click-$disk.txt"; echo "$?" >"$results/click-$disk.status") &
-        clicks+=($!)
-    done <"$results/plan"
-    wait "${clicks[@]}" # not Xvfb, which runs on
-    list_files "$results/after-click"
-    stop_wine_session
-    umount /run/games/*
-    exit 0
-fi
-
-# mode cut. First, apart from the game disks, the switches whose every write is recorded.
+# First, apart from the game disks, the switches whose every write is recorded.
 source "$root/tests/power-cut/guest-record.sh"
 [ ! -f "$results/record-plan" ] || record_switches "$results"
 

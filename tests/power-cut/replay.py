@@ -28,11 +28,11 @@ import multiprocessing
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 from collections import Counter, defaultdict
 
+import clicks
 import crash_states
 import file_systems
 from write_log import MARK, read_log
@@ -235,23 +235,8 @@ def next_click(disk_option, pairs, tree, files, runner, hard_links, scratch_root
     shutil.copytree(os.path.join(tree, "Duzuruzo5"), os.path.join(folder, "Duzuruzo5"))
     for target, _, _ in pairs:
         os.makedirs(os.path.join(folder, os.path.dirname(target)), exist_ok=True)
-    placed = {}
-    for path, (identity, data) in sorted(files.items()):
-        destination = os.path.join(folder, path)
-        if hard_links and identity in placed:
-            os.link(placed[identity], destination)
-            continue
-        with open(destination, "wb") as file:
-            file.write(data if data is not None else b"")
-        placed[identity] = destination
-    command = ["setarch", os.uname().machine, "--addr-no-randomize",
-               os.environ["WINELOADER"], runner, disk_option]
-    try:
-        run = subprocess.run(command, cwd=folder, input=b"\n", capture_output=True, timeout=120)
-        output = run.stdout.decode("utf-8", "replace").replace("\r", "")
-        status = run.returncode
-    except subprocess.TimeoutExpired:
-        output, status = "(no end within 120 s)", -1
+    clicks.place(folder, files, hard_links)
+    status, output = clicks.click(folder, disk_option, runner)
     wrong = []
     if status != 0:
         boxes = [line for line in output.splitlines() if line not in ("ready",)

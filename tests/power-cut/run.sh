@@ -3,15 +3,16 @@
 # scripts/lib/emulated-machine.sh, with the 32-bit switching code under 32-bit Wine.
 #
 # Each game folder is a disk image of its own (ext4), made here with the game's files and the
-# replacement tree. A first boot switches every disk (tests/power-cut/guest.sh cut) and then
-# restarts the machine at once, so that nothing the guest kernel held in memory reaches the disks,
-# as when the power goes. A second boot mounts the disks, replaying their journals as the next
-# start of the computer would, lists every file, clicks again, and lists them again. This script
-# then checks what each disk held: after the cut, every game file whole (its old bytes or its new
-# ones) or missing with its old bytes beside it, and the replacement tree as it was; after the
-# next click, the option's bytes in place and nothing else beside them.
+# replacement tree. The machine switches every disk (tests/power-cut/guest.sh) and then restarts
+# at once, so that nothing the guest kernel held in memory reaches the disks, as when the power
+# goes. Then after_cut.py reads each disk here as the next start of the computer would find it
+# (its journal replayed by e2fsck, as the mount would), lists every file, clicks again with the
+# switching code under this machine's Wine, and lists them again. This script then checks what
+# each disk held: after the cut, every game file whole (its old bytes or its new ones) or missing
+# with its old bytes beside it, and the replacement tree as it was; after the next click, the
+# option's bytes in place and nothing else beside them.
 #
-# Those cuts sample a few moments. The first boot also records, block by block, every write of a
+# Those cuts sample a few moments. The boot also records, block by block, every write of a
 # switch on five disks of their own (record-disks.sh: ext4 mounted as the game disks are and with
 # its defaults, FAT32 and exFAT; the rain group's two files and the colour group's one), and
 # replay.py then replays each log here, cut at every write and with the writes between two
@@ -19,7 +20,8 @@
 #
 # Usage: run.sh RUNNER WORK_FOLDER [HOST_RUNNER], RUNNER being the 32-bit tests/switch_runner.exe
 # and HOST_RUNNER the one this machine's Wine runs (RUNNER where it runs 32-bit programs, the
-# 64-bit build's elsewhere), for the next click after each state of a recorded switch.
+# 64-bit build's elsewhere), for the next clicks after the cut and after each state of a recorded
+# switch.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runner=$(realpath "$1")
@@ -89,22 +91,24 @@ source "$root/tests/power-cut/record-disks.sh"
 make_record_disks "$work"
 drives+=(-drive "$(wine_prefix_disk "$machine")")
 
-boot() { # mode
-    local share=$work/results
-    {
-        echo "export DUZURUZ_WAIT_FACTOR=$emulated_machine_wait_factor"
-        printf 'exec bash %q %q /run/results %q\n' "$root/tests/power-cut/guest.sh" "$1" "$runner"
-    } >"$share/job.sh"
-    : >"$share/output.log"
-    local started=$SECONDS
-    local extra=()
-    [ "$1" != cut ] || extra=("${record_drives[@]}")
-    run_emulated_machine "$machine" "$share" 900 "${drives[@]}" "${extra[@]}" >/dev/null || true
-    echo "Boot ($1): $((SECONDS - started)) s" >&2
-}
-boot cut
-boot check
+# The guest's job: record the switches of record-disks.sh, switch every game disk, cut the power.
+{
+    echo "export DUZURUZ_WAIT_FACTOR=$emulated_machine_wait_factor"
+    printf 'exec bash %q /run/results %q\n' "$root/tests/power-cut/guest.sh" "$runner"
+} >"$work/results/job.sh"
+: >"$work/results/output.log"
+started=$SECONDS
+run_emulated_machine "$machine" "$work/results" 900 "${drives[@]}" "${record_drives[@]}" \
+    >/dev/null || true
+echo "The machine's boot, its switches and the cut: $((SECONDS - started)) s" >&2
 cat "$work/results/guest.log" >&2
+
+# The next start, here: the disks as it finds them, and the next clicks, with this machine's Wine
+# (the session CTest runs the tests in, or one of this script's own).
+[ -n "${WINELOADER:-}" ] || start_wine_session "$work/wine-prefix" "$(wine_runnable_preset)"
+started=$SECONDS
+python3 -B "$root/tests/power-cut/after_cut.py" "$work" "$host_runner" >&2
+echo "The disks read after the cut, and clicked again: $((SECONDS - started)) s" >&2
 
 # What the checks compare with: the hash of every file the host made.
 declare -A made=()
@@ -172,8 +176,7 @@ done <<<"$plan"
 
 echo "$damaged game files damaged by the cut; $failures failed checks." >&2
 
-# Every state a cut during the recorded switches may leave, judged with this machine's Wine: the
-# session CTest runs the tests in, or one of this script's own.
+# Every state a cut during the recorded switches may leave, judged with this machine's Wine.
 for disk in $(cut -d' ' -f1 "$work/results/record-plan"); do
     if ! status=$(cat "$work/results/record-$disk.status" 2>/dev/null); then
         fail "no switch was recorded on disk record-$disk"
@@ -181,7 +184,6 @@ for disk in $(cut -d' ' -f1 "$work/results/record-plan"); do
         fail "the recorded switch on record-$disk showed: $(cat "$work/results/record-$disk.txt")"
     fi
 done
-[ -n "${WINELOADER:-}" ] || start_wine_session "$work/wine-prefix" "$(wine_runnable_preset)"
 started=$SECONDS
 echo "Replaying the recorded switches; the next clicks run $host_runner" >&2
 python3 -B "$root/tests/power-cut/replay.py" "$work" "$host_runner" >&2 ||
