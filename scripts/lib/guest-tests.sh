@@ -18,10 +18,15 @@ run_suite() { # ctest-argument...
         return 1
     fi
 
-    # The host built everything just before and the guest sees the same files: nothing to build.
-    if ! ninja -C build/win32 -n | grep -q 'no work to do'; then
+    # The host built everything just before and the guest sees the same files: nothing to build
+    # but the commit's time, which is read at every build (and relinks the program only when it
+    # changed, which a dry run cannot tell).
+    local stale
+    stale=$(ninja -C build/win32 -n -d explain 2>&1 | grep '^ninja explain:' |
+        grep -v -e commit_time -e 'commit-time.txt is dirty' -e 'duzuruz o5.exe is dirty')
+    if [ -n "$stale" ]; then
         echo "The 32-bit build is not up to date in the emulated machine:" >&2
-        ninja -C build/win32 -n -d explain 2>&1 | head -20 >&2
+        echo "$stale" | head -20 >&2
     fi
 
     # The 32-bit prefix made once, on the disk the host attached (emulated-machine.sh); what the
