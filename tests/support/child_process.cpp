@@ -19,19 +19,30 @@ std::string HereDirectory() {
 
 } // namespace
 
+// The program's output comes through a named pipe read with overlapped I/O, so that a test waits
+// for what it prints, or for its end, without asking again and again: every such question goes
+// through the Wine server, and in the emulated machine a waiting test's questions took processor
+// time from the very program it waited for.
 ChildProcess::ChildProcess(const char* program, const std::string& arguments) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE ends[4] = {};
-    if (!CreatePipe(&ends[0], &ends[1], &inherit, 0) ||
-        !CreatePipe(&ends[2], &ends[3], &inherit, 0))
-        throw std::runtime_error("cannot make pipes");
+    HANDLE ends[2] = {};
+    if (!CreatePipe(&ends[0], &ends[1], &inherit, 0))
+        throw std::runtime_error("cannot make a pipe");
     KernelHandle childInput(ends[0]);
     input_ = KernelHandle(ends[1]);
-    output_ = KernelHandle(ends[2]);
-    KernelHandle childOutput(ends[3]);
+    static LONG made = 0;
+    const std::string name = "\\\\.\\pipe\\duzuruz-test-" + std::to_string(GetCurrentProcessId()) +
+                             "-" + std::to_string(InterlockedIncrement(&made));
+    output_ = KernelHandle(CreateNamedPipeA(
+        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 1 << 16, 0, nullptr));
+    KernelHandle childOutput(
+        CreateFileA(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+    readDone_ = KernelHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!output_ || !childOutput || !readDone_)
+        throw std::runtime_error("cannot make a pipe: error " + std::to_string(GetLastError()));
     // Only the child's ends are inherited.
     SetHandleInformation(input_.Get(), HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(output_.Get(), HANDLE_FLAG_INHERIT, 0);
 
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
@@ -72,22 +83,32 @@ void ChildProcess::Kill() {
 
 bool ChildProcess::ReadUntil(const std::string& text, size_t from) {
     const ULONGLONG deadline = GetTickCount64() + kScaledPatience;
-    while (GetTickCount64() < deadline) {
+    char chunk[4096];
+    for (;;) {
         if (!text.empty() && printed_.find(text, from) != std::string::npos)
             return true;
-        DWORD available = 0;
-        if (!PeekNamedPipe(output_.Get(), nullptr, 0, nullptr, &available, nullptr))
-            return text.empty(); // ended, and everything it printed has been read
-        if (available == 0) {
-            Sleep(1);
-            continue;
-        }
-        std::string chunk(available, '\0');
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return false;
+        OVERLAPPED reading{};
+        reading.hEvent = readDone_.Get();
         DWORD read = 0;
-        ReadFile(output_.Get(), chunk.data(), available, &read, nullptr);
-        printed_.append(chunk, 0, read);
+        if (!ReadFile(output_.Get(), chunk, sizeof(chunk), nullptr, &reading)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_IO_PENDING)
+                return text.empty() && error == ERROR_BROKEN_PIPE; // ended, all of it read
+            if (WaitForSingleObject(readDone_.Get(), static_cast<DWORD>(deadline - now)) !=
+                WAIT_OBJECT_0)
+                CancelIo(output_.Get());
+        }
+        if (!GetOverlappedResult(output_.Get(), &reading, &read, TRUE)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_OPERATION_ABORTED)
+                return false; // out of patience
+            return text.empty() && error == ERROR_BROKEN_PIPE;
+        }
+        printed_.append(chunk, read);
     }
-    return false;
 }
 
 bool ChildProcess::WaitForExit() {

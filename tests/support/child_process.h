@@ -37,5 +37,6 @@ class ChildProcess {
     KernelHandle process_;
     KernelHandle input_;
     KernelHandle output_;
+    KernelHandle readDone_; // set when a read of output_ completes
     std::string printed_;
 };
