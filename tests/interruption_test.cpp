@@ -49,12 +49,15 @@ std::string Pattern(size_t size, uint32_t seed) {
 }
 
 // Ends a run the given time after its Go(), as a crash or a power cut would; returns whether the
-// switch had already finished.
+// switch had already finished. It sleeps once, to two milliseconds before the moment, and spins
+// the rest: sleeping a millisecond at a time, each through the Wine server, took processor time
+// from the switch, in the emulated machine most of all, and so moved the moments within it.
 bool KillAfter(SwitchProcess& run, DWORD microseconds) {
     const double deadline = Now() + microseconds / 1e6;
+    const double sleep = deadline - Now() - 0.002;
+    if (sleep > 0)
+        Sleep(static_cast<DWORD>(sleep * 1000));
     while (Now() < deadline) {
-        if (deadline - Now() > 0.002)
-            Sleep(1);
     }
     const bool finished = run.HasEnded();
     if (!finished)
