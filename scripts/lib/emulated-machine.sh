@@ -115,12 +115,17 @@ run_emulated_machine() { # dir share limit [qemu-argument...]
     touch "$share/output.log"
     # -cpu max,-smap: with SMAP emulated, the return from a 32-bit system call faults and every
     # 32-bit program crashes the guest kernel. No KVM here: QEMU's own translator (TCG).
+    # tsc=reliable: the guest's time stamp counter is this machine's own, the same on every guest
+    # processor, but the guest kernel's check finds it unsynchronized (the emulated processors run
+    # unevenly) and falls back to the emulated HPET, where every reading of the clock (the Wine
+    # server reads it each time it wakes) is a system call and a device access. With the counter,
+    # the 32-bit prefix took 77 to 94 s (95 to 114 core-seconds) against 88 to 96 (107 to 118).
     timeout --kill-after=10 "$limit" qemu-system-x86_64 \
         -machine q35 -accel tcg -cpu max,-smap -smp "$emulated_machine_processors" -m 4G \
         -nodefaults -display none -no-reboot \
         -serial "file:$dir/console.log" \
         -kernel "$dir/vmlinuz" -initrd "$dir/initramfs.gz" \
-        -append "console=ttyS0 panic=1 loglevel=5" \
+        -append "console=ttyS0 panic=1 loglevel=5 tsc=reliable" \
         -virtfs local,path=/,mount_tag=host,security_model=none,readonly=on,multidevs=remap \
         -virtfs "local,path=$share,mount_tag=results,security_model=none" "$@" &
     EMULATED_MACHINE_PID=$!
