@@ -123,10 +123,16 @@ make_wine_prefix() { # wait-factor
     local factor=$1
     echo "Creating the Wine prefix $WINEPREFIX" >&2
     unrandomized timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
-    # A crash must fail a test, not wait for someone to close winedbg's dialog.
-    unrandomized "$WINELOADER" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    # Wine draws the caption and frame itself, as Windows would, since Xvfb has no window manager.
-    unrandomized "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    # A crash must fail a test, not wait for someone to close winedbg's dialog; and Wine draws the
+    # caption and frame itself, as Windows would, since Xvfb has no window manager. One program
+    # sets both: in the emulated machine each start of one takes seconds.
+    local settings
+    settings=$(mktemp --suffix=.reg)
+    printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
+        '"ShowCrashDialog"=dword:00000000' '' '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' \
+        '"Decorated"="N"' >"$settings"
+    unrandomized "$WINELOADER" reg import "Z:$settings" >/dev/null 2>&1
+    rm -f "$settings"
     # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
     # buttons) unless they are in the prefix.
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
