@@ -40,30 +40,39 @@ scripts/setup.sh
 part_done set-up
 source scripts/lib/wine-session.sh
 
+# The power-cut test boots an emulated machine on every machine, and the 32-bit suite does too on
+# a machine that cannot run 32-bit code; its Wine prefix is made in it, once in a clone. One
+# program (wineboot) takes most of that time, so the prefix is made by a machine of one processor
+# while the 32-bit build takes the others: QEMU's translator slows badly when the host's
+# processors are all taken, and its own two were seldom both busy. Here that took 110 s for both
+# where one after the other took 137 s (58 for the build, 79 for the prefix).
+setsid scripts/make-emulated-machine.sh 1 &
+machine_maker=$!
+stop_machine_maker() { # QEMU too, should the build fail: setsid gave them a process group
+    [ -z "${machine_maker:-}" ] || kill -- "-$machine_maker" 2>/dev/null || true
+}
+add_exit_trap stop_machine_maker
+
 # The shipped program is the 32-bit one; it is always built, and its identity is always checked.
 # Where its tests run in the emulated machine, each test program runs there whole.
 preset=$(wine_runnable_preset)
 whole_programs=OFF
 [ "$preset" = win32 ] || whole_programs=ON
 cmake --preset win32 -DDUZURUZ_WHOLE_PROGRAM_TESTS=$whole_programs >/dev/null
-cmake --build --preset win32
+cmake --build --preset win32 -j "$(($(nproc) > 1 ? $(nproc) - 1 : 1))"
 cmake --build --preset win32 --target package # the player's zip, which the tests open
 shipped="$root/build/win32/duzuruz o5.exe"
+wait "$machine_maker"
+machine_maker=
+part_done "32-bit build, and the emulated machine beside it"
 
 if [ "$preset" = win64 ]; then
     echo "This machine cannot run 32-bit programs, so neither can Wine here: the tests run the" \
          "64-bit build of the same sources here, then the 32-bit build in an emulated machine." >&2
     cmake --preset win64 -DDUZURUZ_SHIPPED_EXE="$shipped" >/dev/null
     cmake --build --preset win64
+    part_done "64-bit build"
 fi
-part_done build
-
-# The power-cut test boots an emulated machine on every machine, and the 32-bit suite does too on
-# a machine that cannot run 32-bit code; its Wine prefix is made in it, once in a clone. That is
-# done here, with nothing beside it: QEMU's translator took about three minutes for it while the
-# other tests took the CPUs it needed, and a little over one alone.
-scripts/make-emulated-machine.sh
-part_done "emulated machine"
 
 start_wine_session "$root/build/$preset/wineprefix" "$preset"
 status=0
