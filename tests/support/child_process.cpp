@@ -92,21 +92,14 @@ bool ChildProcess::ReadUntil(const std::string& text, size_t from) {
             return false;
         OVERLAPPED reading{};
         reading.hEvent = readDone_.Get();
+        const bool started = ReadFile(output_.Get(), chunk, sizeof(chunk), nullptr, &reading) ||
+                             GetLastError() == ERROR_IO_PENDING;
+        if (started && WaitForSingleObject(readDone_.Get(), static_cast<DWORD>(deadline - now)) !=
+                           WAIT_OBJECT_0)
+            CancelIo(output_.Get()); // out of patience: the read ends as aborted
         DWORD read = 0;
-        if (!ReadFile(output_.Get(), chunk, sizeof(chunk), nullptr, &reading)) {
-            const DWORD error = GetLastError();
-            if (error != ERROR_IO_PENDING)
-                return text.empty() && error == ERROR_BROKEN_PIPE; // ended, all of it read
-            if (WaitForSingleObject(readDone_.Get(), static_cast<DWORD>(deadline - now)) !=
-                WAIT_OBJECT_0)
-                CancelIo(output_.Get());
-        }
-        if (!GetOverlappedResult(output_.Get(), &reading, &read, TRUE)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_OPERATION_ABORTED)
-                return false; // out of patience
-            return text.empty() && error == ERROR_BROKEN_PIPE;
-        }
+        if (!started || !GetOverlappedResult(output_.Get(), &reading, &read, TRUE))
+            return text.empty() && GetLastError() == ERROR_BROKEN_PIPE; // ended, all of it read
         printed_.append(chunk, read);
     }
 }
