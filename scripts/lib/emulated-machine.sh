@@ -115,13 +115,18 @@ run_emulated_machine() { # dir share limit [qemu-argument...]
     touch "$share/output.log"
     # -cpu max,-smap: with SMAP emulated, the return from a 32-bit system call faults and every
     # 32-bit program crashes the guest kernel. No KVM here: QEMU's own translator (TCG).
+    # -erms: a processor that reports fast "rep movsb" gets it from the guest kernel for every
+    # page it clears and every copy to and from a program, and the translator runs such a string
+    # a byte at a time; without it the kernel moves eight bytes a step. Clearing pages and
+    # copying fell from 11% of the guest kernel's samples to 3% (profile=2), and the 32-bit suite
+    # from 264 s (410 core-seconds) to 234 s (386).
     # tsc=reliable: the guest's time stamp counter is this machine's own, the same on every guest
     # processor, but the guest kernel's check finds it unsynchronized (the emulated processors run
     # unevenly) and falls back to the emulated HPET, where every reading of the clock (the Wine
     # server reads it each time it wakes) is a system call and a device access. With the counter,
     # the 32-bit prefix took 77 to 94 s (95 to 114 core-seconds) against 88 to 96 (107 to 118).
     timeout --kill-after=10 "$limit" qemu-system-x86_64 \
-        -machine q35 -accel tcg -cpu max,-smap -smp "$emulated_machine_processors" -m 4G \
+        -machine q35 -accel tcg -cpu max,-smap,-erms -smp "$emulated_machine_processors" -m 4G \
         -nodefaults -display none -no-reboot \
         -serial "file:$dir/console.log" \
         -kernel "$dir/vmlinuz" -initrd "$dir/initramfs.gz" \
