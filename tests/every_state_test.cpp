@@ -164,18 +164,27 @@ FolderState ReadState() {
             const KernelHandle file(CreateFileA(
                 path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                 nullptr, OPEN_EXISTING, 0, nullptr));
+            // A file's identity takes its volume's, which Wine asks of its mount manager in
+            // another process: a quarter of this test's time when asked of every file. Only a
+            // file with other names needs it.
+            FILE_STANDARD_INFO standard;
             BY_HANDLE_FILE_INFORMATION info;
-            if (!file || !GetFileInformationByHandle(file.Get(), &info)) {
+            if (!file ||
+                !GetFileInformationByHandleEx(file.Get(), FileStandardInfo, &standard,
+                                              sizeof(standard)) ||
+                (standard.NumberOfLinks > 1 && !GetFileInformationByHandle(file.Get(), &info))) {
                 read.file.bytes = "<unreadable>";
                 continue;
             }
-            read.identity = {info.dwVolumeSerialNumber,
-                             (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) |
-                                 info.nFileIndexLow};
-            read.linked = info.nNumberOfLinks > 1;
-            read.file.bytes.resize(info.nFileSizeLow);
+            read.linked = standard.NumberOfLinks > 1;
+            if (read.linked)
+                read.identity = {info.dwVolumeSerialNumber,
+                                 (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) |
+                                     info.nFileIndexLow};
+            const DWORD size = static_cast<DWORD>(standard.EndOfFile.QuadPart);
+            read.file.bytes.resize(size);
             DWORD got = 0;
-            if (!ReadFile(file.Get(), read.file.bytes.data(), info.nFileSizeLow, &got, nullptr))
+            if (!ReadFile(file.Get(), read.file.bytes.data(), size, &got, nullptr))
                 got = 0;
             read.file.bytes.resize(got);
         } while (FindNextFileA(search.Get(), &found));
