@@ -41,7 +41,9 @@ start_wine_server() { # prefix-folder preset [use-display]
     # The prefix's making, and the desktop's waits below, stretch on a slow machine by the tests'
     # factor (tests/support/wait_factor.h).
     local factor=${DUZURUZ_WAIT_FACTOR:-1}
-    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$prefix
+    # No offer to install Mono or Gecko; and no menu entries made on this machine's desktop
+    # (winemenubuilder, which every session's start would also run).
+    export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPREFIX=$prefix
     if [ "$preset" = win32 ]; then
         export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine
     else
@@ -123,14 +125,23 @@ make_wine_prefix() { # wait-factor
     local factor=$1
     echo "Creating the Wine prefix $WINEPREFIX" >&2
     unrandomized timeout $((300 * factor)) "$WINELOADER" wineboot -i >/dev/null 2>&1 || true
-    # A crash must fail a test, not wait for someone to close winedbg's dialog; and Wine draws the
-    # caption and frame itself, as Windows would, since Xvfb has no window manager. One program
-    # sets both: in the emulated machine each start of one takes seconds.
-    local settings
+    # A crash must fail a test, not wait for someone to close winedbg's dialog; Wine draws the
+    # caption and frame itself, as Windows would, since Xvfb has no window manager; and the
+    # services that nothing here uses (event log, plug and play, network interfaces) start only
+    # when asked, not with every session (in the emulated machine a session took 12 to 13 s to
+    # start with them and the menu builder, 9 s without). One program sets all: in the emulated
+    # machine each start of one takes seconds.
+    local settings service
     settings=$(mktemp --suffix=.reg)
-    printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
-        '"ShowCrashDialog"=dword:00000000' '' '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' \
-        '"Decorated"="N"' >"$settings"
+    {
+        printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
+            '"ShowCrashDialog"=dword:00000000' '' '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' \
+            '"Decorated"="N"'
+        for service in Eventlog PlugPlay NDIS nsiproxy; do
+            printf '%s\r\n' '' "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\$service]" \
+                '"Start"=dword:00000003'
+        done
+    } >"$settings"
     unrandomized "$WINELOADER" reg import "Z:$settings" >/dev/null 2>&1
     rm -f "$settings"
     # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
