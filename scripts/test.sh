@@ -74,9 +74,13 @@ if [ "$preset" = win64 ]; then
     part_done "64-bit build"
 fi
 
+# Three tests at a time on two processors: a test here spends much of its time waiting on
+# another process (the Wine server, a program it started, a hold it waits out), while the
+# power-cut test's emulated machine of one processor runs beside them for two minutes and more.
+# Here the suite took 191 and 198 s (338 and 352 core-seconds) so, 220 s (362) two at a time.
 start_wine_session "$root/build/$preset/wineprefix" "$preset"
 status=0
-unrandomized ctest --preset "$preset" -j 2 "$@" || status=$?
+unrandomized ctest --preset "$preset" -j 3 "$@" || status=$?
 stop_wine_session
 part_done "$preset suite"
 [ "$preset" = win64 ] || exit "$status"
