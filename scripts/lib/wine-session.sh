@@ -80,34 +80,45 @@ start_wine_desktop() {
     # emulated machine, minutes, and CTest counted the test as timed out). So the session starts
     # them itself, with no output to keep, and keeps the desktop to the end with a program that
     # stays on it: a command prompt waiting on an input that never comes.
-    local up tries=$((600 * factor))
+    #
+    # Each of Wine's programs is named by its path in the prefix: by a bare name, Wine starts it
+    # through start.exe, one program more. And the waits start no program (no grep, no sleep): a
+    # start costs a tenth of a second in the emulated machine, taken from the processor that Wine's
+    # own programs are starting on. There a session started in 9.1 and 9.7 s so, against 13.0 and
+    # 14.1 s before, and in 14.6 s against 19.2 s on one processor (the power-cut test's machine).
+    local system32='C:\windows\system32' up line tries=$((600 * factor))
     up=$(mktemp)
     exec {keeper_input}< <(exec sleep infinity)
     WINE_KEEPER_INPUT=$!
-    unrandomized "$WINELOADER" cmd /q /k echo up <&"$keeper_input" >"$up" 2>/dev/null &
-    exec {keeper_input}<&-
-    until grep -q up "$up"; do
+    unrandomized "$WINELOADER" "$system32\\cmd.exe" /q /k echo up <&"$keeper_input" >"$up" 2>/dev/null &
+    until read -r line <"$up" && [[ $line == up* ]]; do
         if [ $((tries -= 1)) -le 0 ]; then
             echo "Wine did not start a program within $((120 * factor)) s." >&2
             rm -f "$up"
+            exec {keeper_input}<&-
             return 1
         fi
-        sleep 0.2
+        # A fifth of a second's wait: a read of the keeper's input, on which no line ever comes.
+        read -r -t 0.2 -u "$keeper_input" _ || true
     done
     rm -f "$up"
     # The session's first program starts the desktop. When that was another (the prefix's
     # making), the desktop may have ended since; it is started again here, as Wine starts it.
+    local status=0
     if ! wine_desktop_running; then
-        unrandomized "$WINELOADER" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+        unrandomized "$WINELOADER" "$system32\\explorer.exe" /desktop </dev/null >/dev/null 2>&1 &
         tries=$((600 * factor))
         until wine_desktop_running; do
             if [ $((tries -= 1)) -le 0 ]; then
                 echo "Wine's desktop did not start within $((120 * factor)) s." >&2
-                return 1
+                status=1
+                break
             fi
-            sleep 0.2
+            read -r -t 0.2 -u "$keeper_input" _ || true
         done
     fi
+    exec {keeper_input}<&-
+    return $status
 }
 
 # Whether the desktop's process of this session's prefix runs.
@@ -142,7 +153,7 @@ make_wine_prefix() { # wait-factor
                 '"Start"=dword:00000003'
         done
     } >"$settings"
-    unrandomized "$WINELOADER" reg import "Z:$settings" >/dev/null 2>&1
+    unrandomized "$WINELOADER" 'C:\windows\system32\reg.exe' import "Z:$settings" >/dev/null 2>&1
     rm -f "$settings"
     # Debian's Wine does not find its own fonts (Tahoma for dialogs, Marlett for the caption
     # buttons) unless they are in the prefix.
