@@ -12,12 +12,16 @@
 # comes after the mark "switched".
 
 # With no udev in the guest, /dev/mapper stays empty: a device is reached by its number, or by
-# the node the kernel makes for it in /dev.
-dm_number() { # name
-    dmsetup info -c --noheadings -o major,minor "$1" | tr -d ' '
-}
-dm_node() { # name
-    echo "/dev/$(dmsetup info -c --noheadings -o blkdevname "$1" | tr -d ' ')"
+# the node the kernel makes for it in /dev. Both are read from /sys with bash's own reads (see
+# guest.sh): sets dm_number ("major:minor") and dm_node of the device NAME.
+dm_find() { # name
+    local block name
+    for block in /sys/block/dm-*; do
+        read -r name <"$block/dm/name" && [ "$name" = "$1" ] || continue
+        read -r dm_number <"$block/dev" && dm_node=/dev/${block##*/}
+        return
+    done
+    return 1
 }
 
 # Each disk is recorded on its own, all at once: a log holds its own disk's writes alone.
@@ -32,19 +36,23 @@ record_switches() { # results
 
 record_one() { # results disk kind option options data-sectors tree
     local results=$1 disk=$2 kind=$3 option=$4 options=$5 data_sectors=$6 tree=$7 device= sectors
-    local mounted=/run/record/$2 mount_options=() node block
+    local mounted=/run/record/$2 mount_options=() node block serial data log
     for block in /sys/block/vd*; do
-        [ "$(cat "$block/serial" 2>/dev/null)" = "record-$disk" ] && device=/dev/${block##*/}
+        serial=
+        read -r serial 2>/dev/null <"$block/serial"
+        [ "$serial" = "record-$disk" ] && device=/dev/${block##*/}
     done
     [ -n "$device" ] || { say "no disk record-$disk"; return; }
     sectors=$(blockdev --getsz "$device")
     dmsetup create --noudevsync "record-$disk-data" --table "0 $data_sectors linear $device 0" &&
         dmsetup create --noudevsync "record-$disk-log" \
             --table "0 $((sectors - data_sectors)) linear $device $data_sectors" &&
-        dmsetup create --noudevsync "record-$disk" --table "0 $data_sectors log-writes \
-            $(dm_number "record-$disk-data") $(dm_number "record-$disk-log")" ||
+        dm_find "record-$disk-data" && data=$dm_number &&
+        dm_find "record-$disk-log" && log=$dm_number &&
+        dmsetup create --noudevsync "record-$disk" --table "0 $data_sectors log-writes $data $log" &&
+        dm_find "record-$disk" ||
         { say "cannot lay the log-writes target on $device"; return; }
-    node=$(dm_node "record-$disk")
+    node=$dm_node
     [ "$options" = - ] || mount_options=(-o "$options")
     mkdir -p "$mounted"
     mount -t "$kind" "$node" "$mounted" &&

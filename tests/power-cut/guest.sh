@@ -12,10 +12,22 @@ runner=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec >>"$results/guest.log" 2>&1
 
+# What runs often here uses bash's own reads and clock, not programs: each program started takes a
+# tenth of a second of the machine's one processor, which the Wine programs being waited for need.
 # Times are seconds since the epoch, written out in full: awk's own print would round them to six
 # digits, whole minutes off.
-now() { date +%s.%N; }
-say() { echo "guest $(cut -d' ' -f1 /proc/uptime) s: $*"; }
+now() { echo "$EPOCHREALTIME"; }
+say() {
+    local up _
+    read -r up _ </proc/uptime
+    echo "guest $up s: $*"
+}
+# A wait of SECONDS: a read, with that limit, of a pipe this shell holds at both ends and never
+# writes.
+mkfifo /run/idle && exec {idle}<>/run/idle
+nap() { # seconds
+    read -r -t "$1" -u "$idle" _ || true
+}
 sleep_until() { # seconds-since-the-epoch
     sleep "$(awk -v t="$1" -v n="$(now)" 'BEGIN { s = t - n; printf "%.3f", (s > 0 ? s : 0) }')"
 }
@@ -31,7 +43,8 @@ echo 80 >/proc/sys/vm/dirty_background_ratio
 
 mkdir -p /run/games
 for block in /sys/block/vd*; do
-    serial=$(cat "$block/serial" 2>/dev/null)
+    serial=
+    read -r serial 2>/dev/null <"$block/serial"
     case $serial in game-*) ;; *) continue ;; esac
     mkdir -p "/run/games/${serial#game-}"
     mount -t ext4 -o noauto_da_alloc,commit=1 "/dev/${block##*/}" "/run/games/${serial#game-}" ||
@@ -78,8 +91,16 @@ while read -r disk option when seconds; do
     delay[$disk]=$seconds
     longest=$(awk -v a="$longest" -v b="$seconds" 'BEGIN { print (b > a ? b : a) }')
 done <"$results/plan"
+said_ready() { # file
+    local text
+    read -r -d '' text 2>/dev/null <"$1"
+    [[ $text == *ready* ]]
+}
 for disk in "${!delay[@]}"; do
-    for _ in $(seq 600); do grep -q ready "$results/switch-$disk.txt" 2>/dev/null && break; sleep 0.1; done
+    for ((tries = 600; tries > 0; tries--)); do
+        said_ready "$results/switch-$disk.txt" && break
+        nap 0.1
+    done
 done
 # The switches that ended must be seconds behind the cut, so that the journal holds their renames
 # (commit=1) while their data is wherever the program put it.
