@@ -17,21 +17,30 @@ demo_game_files=(
 # Fills FOLDER, the game's files being copies of each group's first option. With "placeholder"
 # (the default) each file is a line that says what it stands for; with "random" it is random
 # bytes of its size, each file different, so that no file system or cache can shortcut a copy
-# and a copy of the wrong file is caught.
+# and a copy of the wrong file is caught. A placeholder is written by bash itself, and every
+# folder made by one mkdir: the tests' fixtures make a dozen folders in the emulated machine,
+# where each program started takes a tenth of a second.
 make_demo_game() { # folder [placeholder|random]
-    local game=$1 contents=${2:-placeholder} entry file size
+    local game=$1 contents=${2:-placeholder} entry file size target copy folders=()
+    # The game file that each group's first option stands for.
+    local -A game_file=([Colour/Default/generic.txd]=models/generic.txd
+        [Peds/Normal/pedgrp.dat]=data/pedgrp.dat [Rain_Litter/Keep/particle.txd]=models/particle.txd
+        [Rain_Litter/Keep/particle.cfg]=data/particle.cfg)
     for entry in "${demo_game_files[@]}"; do
-        read -r file size <<<"$entry"
-        mkdir -p "$game/Duzuruzo5/$(dirname "$file")"
+        file=${entry% *}
+        folders+=("$game/Duzuruzo5/${file%/*}")
+    done
+    mkdir -p "${folders[@]}" "$game/models" "$game/data"
+    for entry in "${demo_game_files[@]}"; do
+        file=${entry% *} size=${entry##* }
+        target=${game_file[$file]:-}
         if [ "$contents" = random ]; then
             head -c "$((size * 1024))" /dev/urandom >"$game/Duzuruzo5/$file"
+            [ -z "$target" ] || cp "$game/Duzuruzo5/$file" "$game/$target"
         else
-            echo "placeholder for Duzuruzo5/$file" >"$game/Duzuruzo5/$file"
+            for copy in "$game/Duzuruzo5/$file" ${target:+"$game/$target"}; do
+                echo "placeholder for Duzuruzo5/$file" >"$copy"
+            done
         fi
     done
-    mkdir -p "$game/models" "$game/data"
-    cp "$game/Duzuruzo5/Colour/Default/generic.txd" "$game/models/generic.txd"
-    cp "$game/Duzuruzo5/Peds/Normal/pedgrp.dat" "$game/data/pedgrp.dat"
-    cp "$game/Duzuruzo5/Rain_Litter/Keep/particle.txd" "$game/models/particle.txd"
-    cp "$game/Duzuruzo5/Rain_Litter/Keep/particle.cfg" "$game/data/particle.cfg"
 }

@@ -39,11 +39,11 @@ for kind in absolute relative hard; do
     for target in models/generic.txd data/pedgrp.dat models/particle.txd data/particle.cfg; do
         name=${target#*/}
         echo "the store's own $name, of the $kind links" >"$store/$name"
-        rm "$game/$target"
+        # In place of the demo's file (-f).
         case $kind in
-        absolute) ln -s "$store/$name" "$game/$target" ;;
-        relative) ln -s "../../store-$kind/$name" "$game/$target" ;;
-        hard) ln "$store/$name" "$game/$target" ;;
+        absolute) ln -sf "$store/$name" "$game/$target" ;;
+        relative) ln -sf "../../store-$kind/$name" "$game/$target" ;;
+        hard) ln -f "$store/$name" "$game/$target" ;;
         esac
     done
 done
