@@ -368,10 +368,17 @@ TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
         WaitUntil([] { return FileExists("models\\generic.txd.duzuruz-new"); }, kUnscaledPatience))
         << "the switch reached its copy";
 
-    // Inside the switch: a click on each of two other groups' buttons, and Space.
+    // Inside the switch: a click on another group's button, Space on it, and a click on a third
+    // group's button. Each click takes the focus to its button, and the window takes its input in
+    // the order sent: once the last button has the focus, all of it came inside the switch (on a
+    // loaded machine it may come later than the calls that send it return).
     ClickControl(program.Control(IDC_RAIN_REMOVE));
-    ClickControl(program.Control(IDC_PEDS_PIMPS));
     PressKey(VK_SPACE);
+    ClickControl(program.Control(IDC_PEDS_PIMPS));
+    ASSERT_TRUE(
+        WaitUntil([&] { return program.FocusedWindow() == program.Control(IDC_PEDS_PIMPS); },
+                  kUnscaledPatience))
+        << "the clicks reached the window inside the switch";
     // Closing the window there would take it from under the switch.
     PostMessageW(program.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
     program.WaitIdle();
