@@ -32,6 +32,8 @@ std::wstring ProgramPath(const wchar_t* variable) {
     return path;
 }
 
+// The conditions ask the Wine server or the X server (the windows, the pointer, a file): where
+// everything is slower, they are asked as much less often (see modal_watchdog.cpp).
 bool WaitUntil(const std::function<bool()>& condition, DWORD unscaledMilliseconds) {
     const ULONGLONG deadline = GetTickCount64() + Scaled(unscaledMilliseconds);
     for (;;) {
@@ -39,7 +41,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD unscaledMillisecond
             return true;
         if (GetTickCount64() >= deadline)
             return false;
-        Sleep(25);
+        Sleep(Scaled(25));
     }
 }
 
