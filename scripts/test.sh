@@ -62,17 +62,21 @@ cmake --preset win32 -DDUZURUZ_WHOLE_PROGRAM_TESTS=$whole_programs >/dev/null
 cmake --build --preset win32 -j "$(($(nproc) > 1 ? $(nproc) - 1 : 1))"
 cmake --build --preset win32 --target package # the player's zip, which the tests open
 shipped="$root/build/win32/duzuruz o5.exe"
-wait "$machine_maker"
-machine_maker=
-part_done "32-bit build, and the emulated machine beside it"
+part_done "32-bit build, beside the emulated machine's making"
 
+# The prefix now takes longer than the 32-bit build (in a fresh clone 110 s against about 85), so
+# the 64-bit build starts at once, below the emulated machine's priority: it takes the processor
+# the 32-bit build leaves, and both once the prefix is made.
 if [ "$preset" = win64 ]; then
     echo "This machine cannot run 32-bit programs, so neither can Wine here: the tests run the" \
          "64-bit build of the same sources here, then the 32-bit build in an emulated machine." >&2
     cmake --preset win64 -DDUZURUZ_SHIPPED_EXE="$shipped" >/dev/null
-    cmake --build --preset win64
+    nice -n 10 cmake --build --preset win64
     part_done "64-bit build"
 fi
+wait "$machine_maker"
+machine_maker=
+part_done "the rest of the emulated machine's making"
 
 # Three tests at a time on two processors: a test here spends much of its time waiting on
 # another process (the Wine server, a program it started, a hold it waits out), while the
