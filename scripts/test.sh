@@ -64,9 +64,10 @@ cmake --build --preset win32 --target package # the player's zip, which the test
 shipped="$root/build/win32/duzuruz o5.exe"
 part_done "32-bit build, beside the emulated machine's making"
 
-# The prefix now takes longer than the 32-bit build (in a fresh clone 110 s against about 85), so
-# the 64-bit build starts at once, below the emulated machine's priority: it takes the processor
-# the 32-bit build leaves, and both once the prefix is made.
+# The prefix may take longer than the 32-bit build (in fresh clones it was ready after 82 and
+# 110 s, the build after about 85 to 90), so the 64-bit build starts at once, below the emulated
+# machine's priority: it takes the processor the 32-bit build leaves, and both once the prefix is
+# made.
 if [ "$preset" = win64 ]; then
     echo "This machine cannot run 32-bit programs, so neither can Wine here: the tests run the" \
          "64-bit build of the same sources here, then the 32-bit build in an emulated machine." >&2
