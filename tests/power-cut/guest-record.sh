@@ -38,8 +38,7 @@ record_one() { # results disk kind option options data-sectors tree
     local results=$1 disk=$2 kind=$3 option=$4 options=$5 data_sectors=$6 tree=$7 device= sectors
     local mounted=/run/record/$2 mount_options=() node block serial data log
     for block in /sys/block/vd*; do
-        serial=
-        read -r serial 2>/dev/null <"$block/serial"
+        read_serial "$block"
         [ "$serial" = "record-$disk" ] && device=/dev/${block##*/}
     done
     [ -n "$device" ] || { say "no disk record-$disk"; return; }

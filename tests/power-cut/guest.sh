@@ -28,6 +28,11 @@ mkfifo /run/idle && exec {idle}<>/run/idle
 nap() { # seconds
     read -r -t "$1" -u "$idle" _ || true
 }
+# Sets serial to the serial number of the disk whose folder in /sys/block is given ("" if none).
+read_serial() { # block-folder
+    serial=
+    read -r serial 2>/dev/null <"$1/serial"
+}
 sleep_until() { # seconds-since-the-epoch
     sleep "$(awk -v t="$1" -v n="$(now)" 'BEGIN { s = t - n; printf "%.3f", (s > 0 ? s : 0) }')"
 }
@@ -43,8 +48,7 @@ echo 80 >/proc/sys/vm/dirty_background_ratio
 
 mkdir -p /run/games
 for block in /sys/block/vd*; do
-    serial=
-    read -r serial 2>/dev/null <"$block/serial"
+    read_serial "$block"
     case $serial in game-*) ;; *) continue ;; esac
     mkdir -p "/run/games/${serial#game-}"
     mount -t ext4 -o noauto_da_alloc,commit=1 "/dev/${block##*/}" "/run/games/${serial#game-}" ||
