@@ -400,6 +400,57 @@ TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
         << "the window keeps working after the switch";
 }
 
+// A window of the test's own, destroyed with DestroyWindow.
+struct WindowTraits {
+    using Handle = HWND;
+    static HWND Held(HWND window) { return window; }
+    static void Free(HWND window) { DestroyWindow(window); }
+};
+using WindowHandle = UniqueHandle<WindowTraits>;
+
+// As above, with the window losing the activation inside the switch, after a click on another
+// button, and getting it back only after the switch: the focus goes to the button clicked for the
+// switch, not to the one the refused click took it to.
+TEST_F(WindowTest, AWindowActiveAgainAfterASwitchFocusesTheButtonClicked) {
+    const std::wstring until = L"duzuruz-pump-until-" + std::to_wstring(GetCurrentProcessId());
+    const KernelHandle clicked(CreateEventW(nullptr, TRUE, FALSE, until.c_str()));
+    ASSERT_TRUE(clicked);
+    SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", until.c_str());
+    RunningProgram program(game_.Path(), ProgramPath(L"DUZURUZ_PUMPING_EXE"));
+    SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", nullptr);
+    ClickControl(program.Control(IDC_COLOUR16));
+    ASSERT_TRUE(
+        WaitUntil([] { return FileExists("models\\generic.txd.duzuruz-new"); }, kUnscaledPatience))
+        << "the switch reached its copy";
+    ClickControl(program.Control(IDC_PEDS_PIMPS));
+    ASSERT_TRUE(
+        WaitUntil([&] { return program.FocusedWindow() == program.Control(IDC_PEDS_PIMPS); },
+                  kUnscaledPatience))
+        << "the click reached the window inside the switch";
+
+    // Another window of this process takes the activation until the switch has ended.
+    const WindowHandle other(CreateWindowExW(0, L"STATIC", L"another program", WS_OVERLAPPEDWINDOW,
+                                             0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(other);
+    ShowWindow(other.Get(), SW_SHOW);
+    SetForegroundWindow(other.Get());
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other.Get(); }, kUnscaledPatience))
+        << "the other window is active";
+    program.WaitIdle();
+    SetEvent(clicked.Get());
+    EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
+        << "the switch that was clicked ends";
+    program.WaitIdle();
+
+    SetForegroundWindow(program.Window());
+    program.WaitIdle();
+    EXPECT_TRUE(
+        WaitUntil([&] { return program.FocusedWindow() == program.Control(IDC_COLOUR16); }, 5000))
+        << "the focus is on the button clicked for the switch";
+    EXPECT_TRUE(ReadBytes("data\\pedgrp.dat") == GameFolder::OriginalBytes("data\\pedgrp.dat"))
+        << "the refused click switched nothing";
+}
+
 // Every kind of box the program shows fits a screen of 1024 x 768 whole (caption, icon, text and
 // button) at 96 and at 144 DPI, even with the longest paths it names: those of a game folder as
 // long as a current folder can be, which a box shows broken into lines. The boxes are shown one

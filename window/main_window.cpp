@@ -109,8 +109,12 @@ void OnCommand(MainWindowState& state, int id, int notification) {
     HeldReports reports;
     Choose(*control->option, reports);
     DropQueuedInput();
-    // A refused click inside the switch took the focus to its button; it goes back.
-    if (GetFocus() != clicked && GetActiveWindow() == state.hwnd)
+    // A refused click inside the switch took the focus to its button; it goes back, now, or when
+    // the window is active again if it lost the activation meanwhile (OnActivate would otherwise
+    // give the focus back to the button it had when it lost it).
+    if (GetActiveWindow() != state.hwnd)
+        state.focus = clicked;
+    else if (GetFocus() != clicked)
         SetFocus(clicked);
     for (const std::wstring& text : reports.Texts())
         ShowMessageBox(state.hwnd, text);
