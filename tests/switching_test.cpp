@@ -163,17 +163,15 @@ TEST_P(ScannerTest, EveryOptionSwitchesWithNoBoxAndLeavesNothing) {
 // and another folder has another.
 TEST_F(SwitchingTest, TheLockBelongsToTheFolderWhateverPathReachesIt) {
     game_.MoveInto(L"A Folder With A Long Name");
-    char full[MAX_PATH];
-    char shortPath[MAX_PATH];
-    ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, full), 0u);
-    ASSERT_GT(GetShortPathNameA(full, shortPath, MAX_PATH), 0u);
-    ASSERT_NE(std::string(shortPath), std::string(full)) << "the folder has no short name";
+    const std::string full = game_.Path() + "\\A Folder With A Long Name";
+    const std::string shortPath = ThroughShortName(full);
+    ASSERT_NE(shortPath, full) << "the folder has no short name";
     const std::wstring lock = GameFolderLockName();
-    ASSERT_TRUE(SetCurrentDirectoryA(shortPath));
+    ASSERT_TRUE(SetCurrentDirectoryA(shortPath.c_str()));
     EXPECT_EQ(GameFolderLockName(), lock) << "through " << shortPath;
     ASSERT_TRUE(SetCurrentDirectoryA("models"));
     EXPECT_NE(GameFolderLockName(), lock) << "another folder";
-    ASSERT_TRUE(SetCurrentDirectoryA(full));
+    ASSERT_TRUE(SetCurrentDirectoryA(full.c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerTest, testing::ValuesIn(kScanners), CaseName<ScannerCase>);

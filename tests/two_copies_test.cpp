@@ -80,7 +80,10 @@ class TwoCopiesTest : public testing::TestWithParam<Group> {
         EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
     }
 
-    TempFolder folder_;
+    // The game folder is alone in a folder of its own, where its short name is its own
+    // (ThroughShortName).
+    TempFolder parent_;
+    TempFolder folder_{parent_.Path() + "\\"};
     std::map<std::string, std::string> bytes_;
 };
 
@@ -101,12 +104,10 @@ TEST_P(TwoCopiesTest, TheSecondSwitchWaitsForTheFirstAndHasTheLastWord) {
 // still waits for the first.
 TEST_P(TwoCopiesTest, TheSecondSwitchWaitsWhenItReachesTheFolderByAnotherPath) {
     const Group& group = GetParam();
-    char shortPath[MAX_PATH];
-    const DWORD length = GetShortPathNameA(folder_.Path().c_str(), shortPath, MAX_PATH);
-    ASSERT_TRUE(length > 0 && length < MAX_PATH);
-    ASSERT_NE(std::string(shortPath), folder_.Path()) << "the folder has no short name";
+    const std::string shortPath = ThroughShortName(folder_.Path());
+    ASSERT_NE(shortPath, folder_.Path()) << "the folder has no short name";
     SwitchProcess earlier(group.options[0]);
-    ASSERT_TRUE(SetCurrentDirectoryA(shortPath));
+    ASSERT_TRUE(SetCurrentDirectoryA(shortPath.c_str()));
     SwitchProcess later(group.options[1]);
     ASSERT_TRUE(SetCurrentDirectoryA(folder_.Path().c_str()));
     ExpectTheLaterToWaitAndHaveTheLastWord(earlier, later, 1);

@@ -1,6 +1,7 @@
 #include "temp_folder.h"
 
 #include "platform/handles.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -21,6 +22,26 @@ std::string CurrentFolder() {
     return std::string(buffer, length);
 }
 
+// A folder given as "\\?\" and its full path, which the wide functions take at any length.
+void RemoveLongTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    // The search holds the folder open: it ends with the if, before the folder is removed.
+    if (const FileSearch search(FindFirstFileW((folder + L"\\*").c_str(), &found)); search) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveLongTree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(search.Get(), &found));
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
 } // namespace
 
 void MakeFoldersFor(const std::string& path) {
@@ -29,23 +50,23 @@ void MakeFoldersFor(const std::string& path) {
         CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
 }
 
+std::string ThroughShortName(const std::string& folder) {
+    char shortPath[MAX_PATH];
+    const DWORD length = GetShortPathNameA(folder.c_str(), shortPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return folder;
+    const std::string shortFull(shortPath, length);
+    return folder.substr(0, folder.rfind('\\') + 1) + shortFull.substr(shortFull.rfind('\\') + 1);
+}
+
+// The tests of long game folders make paths longer than MAX_PATH, which the ANSI functions refuse.
 void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    // The search holds the folder open: it ends with the if, before the folder is removed.
-    if (const FileSearch search(FindFirstFileA((folder + "\\*").c_str(), &found)); search) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            const std::string path = folder + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(search.Get(), &found));
-    }
-    RemoveDirectoryA(folder.c_str());
+    const std::wstring wide = Widen(folder);
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    full.resize(
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    if (!full.empty())
+        RemoveLongTree(L"\\\\?\\" + full);
 }
 
 TempFolder::TempFolder(const std::string& parent) : previous_(CurrentFolder()) {

@@ -32,6 +32,12 @@ bool FileExists(const std::string& path);
 // Makes the folders on the way to a file (a full path, or one relative to the current directory).
 void MakeFoldersFor(const std::string& path);
 
+// The full path of a folder through its short (8.3) name, the folders above it named as they are.
+// Under Wine a short name is a hash of the long one, so in a folder that many tests share (the
+// temporary folder) two names may have one short name, and Wine takes the first it finds: only a
+// folder's own short name is safe to use, and only where no other test makes names beside it.
+std::string ThroughShortName(const std::string& folder);
+
 // Removes a folder and everything below it, read-only files included.
 void RemoveTree(const std::string& folder);
 
