@@ -53,7 +53,10 @@ ChildProcess::ChildProcess(const char* program, const std::string& arguments) {
     const std::string path = HereDirectory() + program;
     std::string commandLine = "\"" + path + "\" " + arguments;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+    // With no console at all: it talks through the pipes alone. A console without a window
+    // (CREATE_NO_WINDOW) is still one, and Wine starts a console server (conhost.exe) for each,
+    // a second program start for every helper started.
+    if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
                         nullptr, nullptr, &startup, &started)) {
         const DWORD error = GetLastError();
         throw std::runtime_error("cannot start " + path + ": error " + std::to_string(error));
