@@ -56,7 +56,27 @@ class ScreenDpi {
 
 class WindowTest : public testing::Test {
   protected:
+    // Starts the program built with a shell step that runs a message loop after each copy (as the
+    // shell's own dialogs do on Windows) until the event named in DUZURUZ_PUMP_UNTIL is set, and
+    // clicks "16 Colours (FPS+)": the switch then waits in its copy until ReleaseSwitch.
+    void StartHeldSwitch() {
+        const std::wstring until = L"duzuruz-pump-until-" + std::to_wstring(GetCurrentProcessId());
+        release_ = KernelHandle(CreateEventW(nullptr, TRUE, FALSE, until.c_str()));
+        ASSERT_TRUE(release_);
+        SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", until.c_str());
+        held_.emplace(game_.Path(), ProgramPath(L"DUZURUZ_PUMPING_EXE"));
+        SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", nullptr);
+        ClickControl(held_->Control(IDC_COLOUR16));
+        ASSERT_TRUE(WaitUntil([] { return FileExists("models\\generic.txd.duzuruz-new"); },
+                              kUnscaledPatience))
+            << "the switch reached its copy";
+    }
+
+    void ReleaseSwitch() const { SetEvent(release_.Get()); }
+
     GameFolder game_;
+    KernelHandle release_;
+    std::optional<RunningProgram> held_; // the program StartHeldSwitch started
 };
 
 class LayoutTest : public WindowTest, public testing::WithParamInterface<int> {};
@@ -354,19 +374,10 @@ TEST_F(WindowTest, MissingFileIsReportedAndTheWindowGoesOn) {
 
 // On Windows the shell's own dialogs run a message loop on the program's thread in the middle of a
 // copy. A click there, on another button, must start nothing: neither inside the switch nor after
-// it; nor may the window close there. The program under test here is a build whose shell step runs
-// such a loop after each copy, until the event named in DUZURUZ_PUMP_UNTIL is set.
+// it; nor may the window close there.
 TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
-    const std::wstring until = L"duzuruz-pump-until-" + std::to_wstring(GetCurrentProcessId());
-    const KernelHandle clicked(CreateEventW(nullptr, TRUE, FALSE, until.c_str()));
-    ASSERT_TRUE(clicked);
-    SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", until.c_str());
-    RunningProgram program(game_.Path(), ProgramPath(L"DUZURUZ_PUMPING_EXE"));
-    SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", nullptr);
-    ClickControl(program.Control(IDC_COLOUR16));
-    ASSERT_TRUE(
-        WaitUntil([] { return FileExists("models\\generic.txd.duzuruz-new"); }, kUnscaledPatience))
-        << "the switch reached its copy";
+    ASSERT_NO_FATAL_FAILURE(StartHeldSwitch());
+    const RunningProgram& program = *held_;
 
     // Inside the switch: a click on another group's button, Space on it, and a click on a third
     // group's button. Each click takes the focus to its button, and the window takes its input in
@@ -382,7 +393,7 @@ TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
     // Closing the window there would take it from under the switch.
     PostMessageW(program.Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
     program.WaitIdle();
-    SetEvent(clicked.Get());
+    ReleaseSwitch();
     EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
         << "the switch that was clicked ends";
     // A click kept for later would run before the program is idle again.
@@ -412,16 +423,8 @@ using WindowHandle = UniqueHandle<WindowTraits>;
 // button, and getting it back only after the switch: the focus goes to the button clicked for the
 // switch, not to the one the refused click took it to.
 TEST_F(WindowTest, AWindowActiveAgainAfterASwitchFocusesTheButtonClicked) {
-    const std::wstring until = L"duzuruz-pump-until-" + std::to_wstring(GetCurrentProcessId());
-    const KernelHandle clicked(CreateEventW(nullptr, TRUE, FALSE, until.c_str()));
-    ASSERT_TRUE(clicked);
-    SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", until.c_str());
-    RunningProgram program(game_.Path(), ProgramPath(L"DUZURUZ_PUMPING_EXE"));
-    SetEnvironmentVariableW(L"DUZURUZ_PUMP_UNTIL", nullptr);
-    ClickControl(program.Control(IDC_COLOUR16));
-    ASSERT_TRUE(
-        WaitUntil([] { return FileExists("models\\generic.txd.duzuruz-new"); }, kUnscaledPatience))
-        << "the switch reached its copy";
+    ASSERT_NO_FATAL_FAILURE(StartHeldSwitch());
+    const RunningProgram& program = *held_;
     ClickControl(program.Control(IDC_PEDS_PIMPS));
     ASSERT_TRUE(
         WaitUntil([&] { return program.FocusedWindow() == program.Control(IDC_PEDS_PIMPS); },
@@ -437,7 +440,7 @@ TEST_F(WindowTest, AWindowActiveAgainAfterASwitchFocusesTheButtonClicked) {
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == other.Get(); }, kUnscaledPatience))
         << "the other window is active";
     program.WaitIdle();
-    SetEvent(clicked.Get());
+    ReleaseSwitch();
     EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
         << "the switch that was clicked ends";
     program.WaitIdle();
