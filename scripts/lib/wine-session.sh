@@ -82,7 +82,8 @@ start_wine_desktop() {
     # stays on it: a command prompt waiting on an input that never comes.
     #
     # Each of Wine's programs is named by its path in the prefix: by a bare name, Wine starts it
-    # through start.exe, one program more. And the waits start no program (no grep, no sleep): a
+    # through start.exe, one program more. And the waits start no program (no grep, no sleep), but
+    # for the look for the desktop's process (pgrep), which mostly finds it at the first look: a
     # start costs a tenth of a second in the emulated machine, taken from the processor that Wine's
     # own programs are starting on. There a session started in 9.1 and 9.7 s so, against 13.0 and
     # 14.1 s before, and in 14.6 s against 19.2 s on one processor (the power-cut test's machine).
