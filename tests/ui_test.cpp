@@ -396,16 +396,21 @@ TEST_F(WindowTest, AClickInsideASwitchStartsNothing) {
     ReleaseSwitch();
     EXPECT_TRUE(WaitForCopy("models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"))
         << "the switch that was clicked ends";
-    // A click kept for later would run before the program is idle again.
+    // Its last step gives the focus back to the button clicked. Until then a message sent to the
+    // window can be answered inside it (its drop of queued input looks at the queue), so only from
+    // there does WaitIdle mean that the switch is over; a click kept for later would run before
+    // the program is idle again.
+    ASSERT_TRUE(IsWindow(program.Window())) << "the window was closed inside the switch";
+    EXPECT_TRUE(WaitUntil([&] { return program.FocusedWindow() == program.Control(IDC_COLOUR16); },
+                          kUnscaledPatience))
+        << "the focus is on the button clicked for the switch";
     program.WaitIdle();
     program.ExpectNoDialog();
     for (const char* file : {"models\\particle.txd", "data\\particle.cfg", "data\\pedgrp.dat"})
         EXPECT_TRUE(ReadBytes(file) == GameFolder::OriginalBytes(file)) << file << " was switched";
     EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
 
-    // The window is still there, takes clicks again, and has the focus on the button clicked.
-    ASSERT_TRUE(IsWindow(program.Window())) << "the window was closed inside the switch";
-    EXPECT_EQ(program.FocusedWindow(), program.Control(IDC_COLOUR16));
+    // The window takes clicks again.
     ClickControl(program.Control(IDC_PEDS_PIMPS));
     EXPECT_TRUE(WaitForCopy("data\\pedgrp.dat", "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"))
         << "the window keeps working after the switch";
