@@ -1,7 +1,7 @@
 #include "temp_folder.h"
 
 #include "platform/handles.h"
-#include "platform/text.h"
+#include "switching/known_folders.h"
 
 #include <algorithm>
 #include <iterator>
@@ -61,11 +61,7 @@ std::string ThroughShortName(const std::string& folder) {
 
 // The tests of long game folders make paths longer than MAX_PATH, which the ANSI functions refuse.
 void RemoveTree(const std::string& folder) {
-    const std::wstring wide = Widen(folder);
-    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
-    full.resize(
-        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-    if (!full.empty())
+    if (const std::wstring full = FullPath(folder); !full.empty())
         RemoveLongTree(L"\\\\?\\" + full);
 }
 
