@@ -1,6 +1,7 @@
 #include "folder_lock.h"
 
 #include "file_identity.h"
+#include "known_folders.h"
 
 #include <optional>
 #include <string>
@@ -17,9 +18,7 @@ void AppendHex(std::wstring& name, unsigned long long value) {
 // path, taken in capitals as the file system compares names. Two folders that share a hash only
 // take turns.
 std::wstring PathLockName() {
-    const DWORD needed = GetFullPathNameW(L".", 0, nullptr, nullptr);
-    std::wstring folder(needed, L'\0');
-    folder.resize(GetFullPathNameW(L".", needed, folder.data(), nullptr));
+    std::wstring folder = FullPath(".");
     if (!folder.empty()) {
         const int length = static_cast<int>(folder.size());
         LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, folder.data(), length, folder.data(),
