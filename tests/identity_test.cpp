@@ -1,5 +1,6 @@
-// What the shipped program file says about itself: a 32-bit GUI program that imports only DLLs
-// Windows always loads from its own folder, with its version block, icon, banner and manifest.
+// What the shipped program file says about itself: a 32-bit GUI program of a bounded size that
+// imports only DLLs Windows always loads from its own folder, with its version block, icon, banner
+// and manifest.
 // The file is read as data, so a 64-bit test can inspect the 32-bit program.
 
 #include "platform/handles.h"
@@ -145,6 +146,15 @@ TEST(ProgramFileTest, IsA32BitWindowsGuiProgram) {
     EXPECT_EQ(program.Headers()->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
     EXPECT_EQ(program.Headers()->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
     EXPECT_NE(program.Headers()->FileHeader.TimeDateStamp, 0u) << "stamped with the commit time";
+}
+
+TEST(ProgramFileTest, StaysBelowItsSizeBar) {
+    // A player downloads one small file: a change that takes the program past this bar must first
+    // find what grew (a part of the runtime pulled in, say) rather than move the bar.
+    constexpr size_t kBarBytes = 100000;
+    const std::vector<unsigned char> bytes = ReadWholeFile(ProgramPath());
+    ASSERT_FALSE(bytes.empty()) << "cannot read the program";
+    EXPECT_LT(bytes.size(), kBarBytes);
 }
 
 TEST(ProgramFileTest, ImportsOnlyDllsWindowsTakesFromItsOwnFolder) {
