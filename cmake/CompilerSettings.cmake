@@ -5,9 +5,18 @@ if(NOT MINGW)
                         "preset (CMakePresets.json)")
 endif()
 
-# Windows 7 is the oldest Windows the program runs on: declaring it keeps any newer function out
-# of reach but through platform/late_bound.h.
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+# Windows 7, version 6.1, is the oldest Windows the program runs on: declaring it keeps any newer
+# function out of reach but through platform/late_bound.h, and every program's header names it as
+# the version of Windows and of its subsystem that the program needs.
+set(oldest_windows_major 6)
+set(oldest_windows_minor 1)
+math(EXPR oldest_windows "${oldest_windows_major} << 8 | ${oldest_windows_minor}"
+     OUTPUT_FORMAT HEXADECIMAL)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=${oldest_windows})
+add_link_options(
+    LINKER:--major-os-version,${oldest_windows_major},--minor-os-version,${oldest_windows_minor}
+    LINKER:--major-subsystem-version,${oldest_windows_major}
+    LINKER:--minor-subsystem-version,${oldest_windows_minor})
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Os -ffunction-sections -fdata-sections
     # No build folder ends up inside the program.

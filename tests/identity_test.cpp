@@ -1,6 +1,6 @@
-// What the shipped program file says about itself: a 32-bit GUI program of a bounded size that
-// imports only DLLs Windows always loads from its own folder, with its version block, icon, banner
-// and manifest.
+// What the shipped program file says about itself: a 32-bit GUI program for Windows 7 and later, of
+// a bounded size, that imports only DLLs Windows always loads from its own folder, with its version
+// block, icon, banner and manifest.
 // The file is read as data, so a 64-bit test can inspect the 32-bit program.
 
 #include "platform/handles.h"
@@ -146,6 +146,17 @@ TEST(ProgramFileTest, IsA32BitWindowsGuiProgram) {
     EXPECT_EQ(program.Headers()->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
     EXPECT_EQ(program.Headers()->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
     EXPECT_NE(program.Headers()->FileHeader.TimeDateStamp, 0u) << "stamped with the commit time";
+}
+
+TEST(ProgramFileTest, NamesWindows7AsTheOldestWindowsItNeeds) {
+    // As the manifest and the functions it imports say: Windows 7 is version 6.1.
+    const PeFile program(ReadWholeFile(ProgramPath()));
+    ASSERT_NE(program.Headers(), nullptr) << "not a PE file";
+    const IMAGE_OPTIONAL_HEADER32& header = program.Headers()->OptionalHeader;
+    EXPECT_EQ(header.MajorOperatingSystemVersion, 6);
+    EXPECT_EQ(header.MinorOperatingSystemVersion, 1);
+    EXPECT_EQ(header.MajorSubsystemVersion, 6);
+    EXPECT_EQ(header.MinorSubsystemVersion, 1);
 }
 
 TEST(ProgramFileTest, StaysBelowItsSizeBar) {
