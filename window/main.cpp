@@ -1,5 +1,6 @@
-// Start-up: the program reads nothing (no command line, settings or registry) and works on the
-// files of the folder it is started in.
+// Start-up: the program reads no command line and keeps no settings; it works on the files of the
+// folder it is started in, and reads the registry only to name why Windows refused a change
+// (Controlled folder access, switching/refusal.cpp).
 
 #include "platform/com_apartment.h"
 #include "platform/handles.h"
@@ -35,6 +36,9 @@ int Run(HINSTANCE instance, int showCommand) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     LoadDllsFromSystemFolderOnly();
+    // A drive that drops out fails the call at hand, which the program reports naming the file,
+    // instead of raising Windows' own box that asks for the disk.
+    SetErrorMode(SEM_FAILCRITICALERRORS);
     InstallCrashReport();
     return Run(instance, showCommand);
 }
