@@ -44,8 +44,8 @@ source scripts/lib/wine-session.sh
 # a machine that cannot run 32-bit code; its Wine prefix is made in it, once in a clone. One
 # program (wineboot) takes most of that time, so the prefix is made by a machine of one processor
 # while the 32-bit build takes the others: QEMU's translator slows badly when the host's
-# processors are all taken, and its own two were seldom both busy. Here that took 110 s for both
-# where one after the other took 137 s (58 for the build, 79 for the prefix).
+# processors are all taken, and its own two were seldom both busy, so the two end sooner side by
+# side than one after the other.
 setsid scripts/make-emulated-machine.sh 1 &
 machine_maker=$!
 stop_machine_maker() { # QEMU too, should the build fail: setsid gave them a process group
@@ -64,10 +64,9 @@ cmake --build --preset win32 --target package # the player's zip, which the test
 shipped="$root/build/win32/duzuruz o5.exe"
 part_done "32-bit build, beside the emulated machine's making"
 
-# The prefix may take longer than the 32-bit build (in fresh clones it was ready after 82 and
-# 110 s, the build after about 85 to 90), so the 64-bit build starts at once, below the emulated
-# machine's priority: it takes the processor the 32-bit build leaves, and both once the prefix is
-# made.
+# The prefix may take longer than the 32-bit build, so the 64-bit build starts at once, below the
+# emulated machine's priority: it takes the processor the 32-bit build leaves, and both once the
+# prefix is made.
 if [ "$preset" = win64 ]; then
     echo "This machine cannot run 32-bit programs, so neither can Wine here: the tests run the" \
          "64-bit build of the same sources here, then the 32-bit build in an emulated machine." >&2
@@ -81,8 +80,7 @@ part_done "the rest of the emulated machine's making"
 
 # Three tests at a time on two processors: a test here spends much of its time waiting on
 # another process (the Wine server, a program it started, a hold it waits out), while the
-# power-cut test's emulated machine of one processor runs beside them for two minutes and more.
-# Here the suite took 191 and 198 s (338 and 352 core-seconds) so, 220 s (362) two at a time.
+# power-cut test's emulated machine of one processor runs beside them for much of the suite.
 start_wine_session "$root/build/$preset/wineprefix" "$preset"
 status=0
 unrandomized ctest --preset "$preset" -j 3 "$@" || status=$?

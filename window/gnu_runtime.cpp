@@ -3,9 +3,9 @@
 // as the last resort does and ends the program, where the library's own would throw to no one,
 // and would bring into the program the library's exception classes, a second implementation of
 // std::string that they use, a name demangler for the report of an uncaught exception, and the
-// unwinder: well over 100 KB of the 290 KB the program weighed with them. None of these can
-// happen in the program as it is (its strings and vectors stay far below their limits, and
-// allocation reports exhaustion itself: window/out_of_memory.cpp).
+// unwinder, which would outweigh the program's own code. None of these can happen in the program
+// as it is (its strings and vectors stay far below their limits, and allocation reports
+// exhaustion itself: window/out_of_memory.cpp).
 
 #include "fatal_error.h"
 

@@ -15,14 +15,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
 emulated_machine_modules=(virtio_pci 9pnet_virtio 9p overlay virtio_blk crc32c_generic ext4
     loop nls_cp437 nls_ascii nls_utf8 vfat exfat dm-mod dm-log-writes)
 
-# The guest runs about ten times slower than this machine: the tests' waits and the Wine session's
-# stretch by this factor there (DUZURUZ_WAIT_FACTOR).
+# The guest runs far slower than this machine: the tests' waits and the Wine session's stretch by
+# this factor there (DUZURUZ_WAIT_FACTOR).
 emulated_machine_wait_factor=10
 
 # The guest's processors: two for a machine that has this one to itself. A machine that runs beside
 # other work is given one (the power-cut test's, beside the native tests): when this machine's
 # processors are taken, QEMU's two translating threads spend much of their time waiting on each
-# other. There the native suite took 276 s (485 core-seconds) with two and 241 s (403) with one.
+# other, and one processor ends sooner.
 emulated_machine_processors=2
 
 # Makes DIR/vmlinuz and DIR/initramfs.gz, unless they are there already, made from the guest's
@@ -117,14 +117,11 @@ run_emulated_machine() { # dir share limit [qemu-argument...]
     # 32-bit program crashes the guest kernel. No KVM here: QEMU's own translator (TCG).
     # -erms: a processor that reports fast "rep movsb" gets it from the guest kernel for every
     # page it clears and every copy to and from a program, and the translator runs such a string
-    # a byte at a time; without it the kernel moves eight bytes a step. Clearing pages and
-    # copying fell from 11% of the guest kernel's samples to 3% (profile=2), and the 32-bit suite
-    # from 264 s (410 core-seconds) to 234 s (386).
+    # a byte at a time; without it the kernel moves eight bytes a step.
     # tsc=reliable: the guest's time stamp counter is this machine's own, the same on every guest
     # processor, but the guest kernel's check finds it unsynchronized (the emulated processors run
     # unevenly) and falls back to the emulated HPET, where every reading of the clock (the Wine
-    # server reads it each time it wakes) is a system call and a device access. With the counter,
-    # the 32-bit prefix took 77 to 94 s (95 to 114 core-seconds) against 88 to 96 (107 to 118).
+    # server reads it each time it wakes) is a system call and a device access.
     timeout --kill-after=10 "$limit" qemu-system-x86_64 \
         -machine q35 -accel tcg -cpu max,-smap,-erms -smp "$emulated_machine_processors" -m 4G \
         -nodefaults -display none -no-reboot \
@@ -164,7 +161,7 @@ make_wine_prefix_image() { # dir
     [ -f "$image" ] && [ "$(cat "$image.recipe" 2>/dev/null)" = "$recipe" ] && return 0
     echo "Making the emulated machine's 32-bit Wine prefix, kept in $image" >&2
     rm -f "$image" "$image.recipe"
-    # Sparse: it takes on disk what the prefix takes (a few hundred MB).
+    # Sparse: it takes on disk only what the prefix takes.
     truncate -s 2G "$image.new"
     mkfs.ext4 -q -F -L wine-prefix -E root_owner=0:0 "$image.new"
 

@@ -43,8 +43,8 @@ run_suite() { # ctest-argument...
     # of kills at random moments (its kills at each boundary between two steps all run): the whole
     # one ran on the host, against the same switching code. Three at a time on the machine's two
     # processors: much of a test's time there is a wait that uses neither (the program waiting out
-    # a hold, a test letting the screen settle). The suite took 219 and 226 s so, 246 and 253 two
-    # at a time, 237 four at a time (the tests that take the screen run one at a time anyway).
+    # a hold, a test letting the screen settle), and the tests that take the screen run one at a
+    # time anyway.
     unrandomized env DUZURUZ_KILLS_PER_GROUP=2 ctest --preset win32 -j 3 \
         --label-exclude "build-output|host" "$@"
 }

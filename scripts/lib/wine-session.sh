@@ -12,10 +12,10 @@ wine_can_run_32bit() {
 
 # Runs a command with the address space laid out as each program asks, not at random, and so every
 # Wine program it starts, and all they start in turn. Wine's loader is a program at a fixed
-# address, 0x7d000000; Linux puts its C heap up to 1 GB above it at random, and about once in two
-# thousand starts the heap lands on 0x7ffe0000, the page Wine maps into every Windows process. The
-# new process then dies before it starts ("failed to map the shared user data"), and its parent's
-# CreateProcess fails with ERROR_INTERNAL_ERROR (1359), as a test did now and then. Without the
+# address, 0x7d000000; Linux puts its C heap up to 1 GB above it at random, and at rare starts the
+# heap lands on 0x7ffe0000, the page Wine maps into every Windows process. The new process then
+# dies before it starts ("failed to map the shared user data"), and its parent's CreateProcess
+# fails with ERROR_INTERNAL_ERROR (1359), as a test did now and then. Without the
 # randomization the heap follows the loader, far below that page. The setting passes to every
 # program started under it, so it goes first, before timeout: a shell function is no program that
 # timeout could start.
@@ -76,17 +76,16 @@ start_wine_desktop() {
     # runs. Wine's services start with the session's first program and last the whole session;
     # the desktop's process (explorer) starts with the first program that needs the desktop, and
     # ends a second after the last program has left it. A test that started it would find its
-    # output kept open after it ended, for as long as other tests kept the desktop busy (in the
-    # emulated machine, minutes, and CTest counted the test as timed out). So the session starts
-    # them itself, with no output to keep, and keeps the desktop to the end with a program that
-    # stays on it: a command prompt waiting on an input that never comes.
+    # output kept open after it ended, for as long as other tests kept the desktop busy, and CTest
+    # counted the test as timed out. So the session starts them itself, with no output to keep,
+    # and keeps the desktop to the end with a program that stays on it: a command prompt waiting
+    # on an input that never comes.
     #
     # Each of Wine's programs is named by its path in the prefix: by a bare name, Wine starts it
     # through start.exe, one program more. And the waits start no program (no grep, no sleep), but
-    # for the look for the desktop's process (pgrep), which mostly finds it at the first look: a
-    # start costs a tenth of a second in the emulated machine, taken from the processor that Wine's
-    # own programs are starting on. There a session started in 9.1 and 9.7 s so, against 13.0 and
-    # 14.1 s before, and in 14.6 s against 19.2 s on one processor (the power-cut test's machine).
+    # for the look for the desktop's process (pgrep), which mostly finds it at the first look:
+    # every start of a program is slow in the emulated machine, and takes the processor that Wine's
+    # own programs are starting on.
     local system32='C:\windows\system32' up line tries=$((600 * factor))
     up=$(mktemp)
     exec {keeper_input}< <(exec sleep infinity)
@@ -140,9 +139,8 @@ make_wine_prefix() { # wait-factor
     # A crash must fail a test, not wait for someone to close winedbg's dialog; Wine draws the
     # caption and frame itself, as Windows would, since Xvfb has no window manager; and the
     # services that nothing here uses (event log, plug and play, network interfaces) start only
-    # when asked, not with every session (in the emulated machine a session took 12 to 13 s to
-    # start with them and the menu builder, 9 s without). One program sets all: in the emulated
-    # machine each start of one takes seconds.
+    # when asked, not with every session, whose start they slow. One program sets all: in the
+    # emulated machine every start of a program is slow.
     local settings service
     settings=$(mktemp --suffix=.reg)
     {

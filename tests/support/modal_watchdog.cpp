@@ -20,9 +20,7 @@ std::vector<std::wstring> ModalWatchdog::Seen() {
 }
 
 // A look at the windows asks the Wine server about each one, and where everything is slower it
-// looks as much less often. In the emulated machine, a program that only looked took 3 s of
-// processor time in 10 s looking every tenth of a second, 0.9 s looking every second; 45 switching
-// tests there took 23.0 and 24.5 core-seconds so, against 24.9 and 25.1.
+// looks as much less often, so that its looks keep to their share of the processor.
 DWORD WINAPI ModalWatchdog::Watch(void* self) {
     auto* watchdog = static_cast<ModalWatchdog*>(self);
     while (WaitForSingleObject(watchdog->stop_.Get(), Scaled(100)) == WAIT_TIMEOUT)
