@@ -7,6 +7,7 @@
 # Usage: denied-games.sh make|remove FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/game-files.sh"
 source "$root/scripts/lib/demo-game.sh"
 action=$1
 folder=$2
@@ -20,13 +21,17 @@ remove() {
 remove
 [ "$action" = remove ] && exit 0
 
-# One game folder for each test, named by what in it is immutable and which option meets it.
+# One game folder for each test, named by what in it is immutable and which option meets it: the
+# option's game file (the rain group's second, so that its first is switched before the refusal)
+# or the folder of its first.
+colour=$(option_game_files Colour16)
+mapfile -t rain < <(option_game_files RainRemove)
 declare -A immutable=(
-    [file-colour]=models/generic.txd
-    [file-rain]=data/particle.cfg
-    [folder-colour]=models
-    [folder-rain]=models
-    [folder-window]=models
+    [file-colour]=$colour
+    [file-rain]=${rain[1]}
+    [folder-colour]=${colour%/*}
+    [folder-rain]=${rain[0]%/*}
+    [folder-window]=${colour%/*}
 )
 mkdir -p "$folder"
 for game in "${!immutable[@]}"; do

@@ -19,6 +19,7 @@
 # Usage: game-folders.sh make|remove FOLDER
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/game-files.sh"
 source "$root/scripts/lib/demo-game.sh"
 action=$1
 folder=$(realpath -m "$2")
@@ -36,7 +37,7 @@ for kind in absolute relative hard; do
     store=$folder/linked/store-$kind
     make_demo_game "$game"
     mkdir -p "$store"
-    for target in models/generic.txd data/pedgrp.dat models/particle.txd data/particle.cfg; do
+    for target in $(all_game_files); do
         name=${target#*/}
         echo "the store's own $name, of the $kind links" >"$store/$name"
         # In place of the demo's file (-f).
@@ -48,13 +49,15 @@ for kind in absolute relative hard; do
     done
 done
 
+# Beside the colour group's game file, which the tests' clicks switch.
+colour=$(option_game_files Colour16)
 for name in new aside 3fa0c; do
     game=$folder/leftover-links/$name
     outside=$folder/leftover-links/outside-$name.txt
     make_demo_game "$game"
     echo "a file of the player's own, outside the game folder ($name)" >"$outside"
     chmod 444 "$outside"
-    ln -s "$outside" "$game/models/generic.txd.duzuruz-$name"
+    ln -s "$outside" "$game/$colour.duzuruz-$name"
 done
 
 game=$folder/other-drive/game
@@ -62,7 +65,7 @@ store=$folder/other-drive/store
 make_demo_game "$game"
 mkdir -p "$store"
 if why=$(mount -t tmpfs -o size=1m tmpfs "$store" 2>&1); then
-    for target in models/generic.txd data/pedgrp.dat models/particle.txd data/particle.cfg; do
+    for target in $(all_game_files); do
         name=${target#*/}
         echo "the store's own $name, on another drive" >"$store/$name"
         ln -sf "$store/$name" "$game/$target"
