@@ -1,10 +1,10 @@
 #pragma once
 // The six choices of the window, one per button and named after it. Each replaces the game files
 // of its group with the matching files of the replacement tree "Duzuruzo5", in the order given.
-// The window, the tests' switch runner and the tests all take them from here.
+// The window, the tests' switch runner and the tests all take them from here; switch_files.h
+// runs them.
 
 #include "file_pair.h"
-#include "reporter.h"
 
 #include <span>
 #include <string_view>
@@ -35,9 +35,6 @@ inline constexpr Option kRainRemove{"RainRemove", kRainRemoveFiles};
 
 inline constexpr const Option* kOptions[] = {&kColourDefault, &kColour16, &kPedsDefault,
                                              &kPedsPimps,     &kRainKeep, &kRainRemove};
-
-// Runs the option, as a click on its button does.
-void Choose(const Option& option, Reporter& reporter);
 
 // The option of that name, or null.
 const Option* FindOption(std::string_view name);

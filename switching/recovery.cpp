@@ -12,7 +12,7 @@ namespace {
 
 // A name of the switch's that is a link to a file elsewhere was not left by this program, and is
 // not its to rename or delete: the file it leads to would go. It is named, and left.
-bool CheckNoLinkLeftOver(const FilePair& pair, Reporter& reporter) {
+Outcome CheckNoLinkLeftOver(const FilePair& pair) {
     const std::string target = pair.target;
     std::string link = DeleteDiscarded(target);
     for (const std::string& name : {NewCopyName(target), AsideName(target)}) {
@@ -20,14 +20,13 @@ bool CheckNoLinkLeftOver(const FilePair& pair, Reporter& reporter) {
             link = name;
     }
     if (link.empty())
-        return true;
-    reporter.Show(LinkLeftOverText(link, target));
-    return false;
+        return std::nullopt;
+    return LinkLeftOverText(link, target);
 }
 
 } // namespace
 
-bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporter) {
+Outcome RecoverInterruptedSwitch(std::span<const FilePair> pairs) {
     // Which of each game file's names are there. A name the system cannot answer for stops the
     // tidying: taken for missing, an aside would be left and its new copies removed.
     struct Found {
@@ -38,16 +37,14 @@ bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporte
     std::vector<Found> found(pairs.size());
     bool cutShort = false;
     for (size_t i = 0; i < pairs.size(); ++i) {
-        if (!CheckNoLinkLeftOver(pairs[i], reporter))
-            return false;
+        if (Outcome link = CheckNoLinkLeftOver(pairs[i]))
+            return link;
         const std::string target = pairs[i].target;
         for (const auto& [name, there] : {std::pair<std::string, bool&>{target, found[i].game},
                                           {NewCopyName(target), found[i].copy},
                                           {AsideName(target), found[i].aside}}) {
-            if (const DWORD error = LookFor(name, there)) {
-                reporter.Show(NotTidiedText(name, error, WhyRefused(name, error)));
-                return false;
-            }
+            if (const DWORD error = LookFor(name, there))
+                return NotTidiedText(name, error, WhyRefused(name, error));
         }
         // A game file missing with its aside makes the group cut short too.
         cutShort = cutShort || found[i].copy || (found[i].aside && !found[i].game);
@@ -63,25 +60,19 @@ bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporte
         const bool putBack = cutShort && !AsideIsTheGameFile(target);
         // A game file the player marked read-only is left alone, as a switch leaves it (Windows
         // refuses a rename over it in any case).
-        if (putBack && IsReadOnly(target)) {
-            reporter.Show(ReadOnlyText(target));
-            return false;
-        }
+        if (putBack && IsReadOnly(target))
+            return ReadOnlyText(target);
         DWORD error = putBack ? PutAsideBack(target) : Discard(aside, target);
         // What was put back is on the disk before the sign goes (file_aside.h, FlushToDisk).
         if (error == ERROR_SUCCESS && putBack)
             error = FlushToDisk(target);
-        if (error != ERROR_SUCCESS) {
-            reporter.Show(NotTidiedText(aside, error, WhyRefused(putBack ? target : aside, error)));
-            return false;
-        }
+        if (error != ERROR_SUCCESS)
+            return NotTidiedText(aside, error, WhyRefused(putBack ? target : aside, error));
     }
     for (const FilePair& pair : pairs) {
         const std::string leftover = NewCopyName(pair.target);
-        if (const DWORD error = Discard(leftover, pair.target)) {
-            reporter.Show(NotTidiedText(leftover, error, WhyRefused(leftover, error)));
-            return false;
-        }
+        if (const DWORD error = Discard(leftover, pair.target))
+            return NotTidiedText(leftover, error, WhyRefused(leftover, error));
     }
-    return true;
+    return std::nullopt;
 }

@@ -3,7 +3,7 @@
 // the next click in its group, before that click changes anything.
 
 #include "file_pair.h"
-#include "reporter.h"
+#include "outcome.h"
 
 #include <span>
 
@@ -13,6 +13,6 @@
 // click; if only the tidying was cut short, the files in place are the finished switch and what is
 // aside goes. An aside that is still a second name of its game file was kept before the game file
 // was replaced: the game file is as it was, and only the second name goes. Files discarded under
-// fresh names go too, if their holders have let go. What cannot be tidied is told in a box, and
-// the click goes no further.
-bool RecoverInterruptedSwitch(std::span<const FilePair> pairs, Reporter& reporter);
+// fresh names go too, if their holders have let go. What cannot be tidied is returned for the box,
+// and the click goes no further.
+Outcome RecoverInterruptedSwitch(std::span<const FilePair> pairs);

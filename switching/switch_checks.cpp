@@ -9,7 +9,7 @@
 #include <string>
 
 // The names of discarded files are as long as the aside's (file_aside.h).
-bool CheckPathLengths(std::span<const FilePair> pairs, Reporter& reporter) {
+Outcome CheckPathLengths(std::span<const FilePair> pairs) {
     std::string longest;
     DWORD longestSize = 0; // with the NUL, as GetFullPathNameW counts it
     for (const FilePair& pair : pairs) {
@@ -25,66 +25,52 @@ bool CheckPathLengths(std::span<const FilePair> pairs, Reporter& reporter) {
         }
     }
     if (longestSize <= MAX_PATH)
-        return true;
-    reporter.Show(PathTooLongText(longest, longestSize - 1));
-    return false;
+        return std::nullopt;
+    return PathTooLongText(longest, longestSize - 1);
 }
 
-bool CheckSources(std::span<const FilePair> pairs, Reporter& reporter) {
+Outcome CheckSources(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs) {
-        if (IsFolder(pair.source)) {
-            reporter.Show(FolderInTheWayText(pair.source, FolderPlace::ModFile));
-            return false;
-        }
-        if (!Exists(pair.source)) {
-            reporter.Show(MissingSourceText(pair.source));
-            return false;
-        }
+        if (IsFolder(pair.source))
+            return FolderInTheWayText(pair.source, FolderPlace::ModFile);
+        if (!Exists(pair.source))
+            return MissingSourceText(pair.source);
     }
-    return true;
+    return std::nullopt;
 }
 
-bool CheckGameFolders(std::span<const FilePair> pairs, Reporter& reporter) {
+Outcome CheckGameFolders(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs) {
         const std::string target = pair.target;
         const std::string folder = target.substr(0, target.rfind('\\'));
-        if (!IsFolder(folder)) {
-            reporter.Show(NotTheGameFolderText(folder));
-            return false;
-        }
+        if (!IsFolder(folder))
+            return NotTheGameFolderText(folder);
     }
-    return true;
+    return std::nullopt;
 }
 
-bool CheckNoFolderInTheWay(std::span<const FilePair> pairs, Reporter& reporter) {
+Outcome CheckNoFolderInTheWay(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs) {
         const std::string target = pair.target;
-        if (IsFolder(target)) {
-            reporter.Show(FolderInTheWayText(target, FolderPlace::GameFile));
-            return false;
-        }
+        if (IsFolder(target))
+            return FolderInTheWayText(target, FolderPlace::GameFile);
         for (const std::string& name : {NewCopyName(target), AsideName(target)}) {
-            if (IsFolder(name)) {
-                reporter.Show(FolderInTheWayText(name, FolderPlace::SwitchName, target));
-                return false;
-            }
+            if (IsFolder(name))
+                return FolderInTheWayText(name, FolderPlace::SwitchName, target);
         }
     }
-    return true;
+    return std::nullopt;
 }
 
-bool CheckTargets(std::span<const FilePair> pairs, Reporter& reporter) {
+Outcome CheckTargets(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs) {
-        if (IsReadOnly(pair.target)) {
-            reporter.Show(ReadOnlyText(pair.target));
-            return false;
-        }
+        if (IsReadOnly(pair.target))
+            return ReadOnlyText(pair.target);
         if (const DWORD error = CheckCanCreateBeside(pair.target)) {
             // A refusal to make a file in the game file's folder, whoever has the game file open.
             const std::string folder = FolderOf(pair.target) + ".";
-            reporter.Show(NotWritableText(pair.target, error, WhyRefused(folder, error)));
-            return false;
+            return NotWritableText(pair.target, error, WhyRefused(folder, error));
         }
     }
-    return true;
+    return std::nullopt;
 }

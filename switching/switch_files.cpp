@@ -23,9 +23,9 @@ void DiscardCopies(std::span<const FilePair> pairs) {
 }
 
 // Copies the tree file of pairs[i] beside its game file and writes it through to the disk. A
-// failure is reported once this copy and those made before it are gone (should a removal fail,
-// the next switch of the file removes it), so that a box about room says what the drive has then.
-bool CopyBeside(std::span<const FilePair> pairs, size_t i, Reporter& reporter) {
+// failure is told once this copy and those made before it are gone (should a removal fail, the
+// next switch of the file removes it), so that a box about room says what the drive has then.
+Outcome CopyBeside(std::span<const FilePair> pairs, size_t i) {
     const FilePair& pair = pairs[i];
     const std::string target = pair.target;
     const std::string copy = NewCopyName(target);
@@ -33,18 +33,16 @@ bool CopyBeside(std::span<const FilePair> pairs, size_t i, Reporter& reporter) {
         DiscardCopies(pairs.first(i + 1));
         if (failure->cause == CopyFailure::Cause::NoRoom)
             MeasureRoomForGroup(*failure, pairs.first(i + 1), copy);
-        reporter.Show(CopyFailedText(pair.source, target, *failure));
-        return false;
+        return CopyFailedText(pair.source, target, *failure);
     }
     DWORD error = MarkNewCopy(target);
     const bool marked = error == ERROR_SUCCESS;
     if (marked)
         error = FlushToDisk(copy);
     if (error == ERROR_SUCCESS)
-        return true;
+        return std::nullopt;
     DiscardCopies(pairs.first(i + 1));
-    reporter.Show(marked ? NotFlushedText(target, error) : NotMarkedText(target, error));
-    return false;
+    return marked ? NotFlushedText(target, error) : NotMarkedText(target, error);
 }
 
 // A game file whose new copy is in place.
@@ -90,9 +88,8 @@ DWORD FlushInstalled(const std::vector<Installed>& installed, std::string& faile
     return ERROR_SUCCESS;
 }
 
-// Puts every copied file in place, each game file's old file kept aside, or none of them; true
-// when all are.
-bool Install(std::span<const FilePair> pairs, Reporter& reporter) {
+// Puts every copied file in place, each game file's old file kept aside, or none of them.
+Outcome Install(std::span<const FilePair> pairs) {
     std::vector<Installed> installed;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const std::string target = pairs[i].target;
@@ -103,71 +100,68 @@ bool Install(std::span<const FilePair> pairs, Reporter& reporter) {
                 notPutBack.push_back({target, replacement.notPutBack});
             const std::vector<NotPutBack> undone = Undo(installed, pairs.subspan(i));
             notPutBack.insert(notPutBack.end(), undone.begin(), undone.end());
-            reporter.Show(CannotReplaceText(target, replacement.error,
-                                            WhyRefused(target, replacement.error), notPutBack));
-            return false;
+            return CannotReplaceText(target, replacement.error,
+                                     WhyRefused(target, replacement.error), notPutBack);
         }
         installed.push_back({target, replacement.keptAside});
     }
     std::string failed;
     if (const DWORD error = FlushInstalled(installed, failed)) {
         const std::vector<NotPutBack> notPutBack = Undo(installed, {});
-        reporter.Show(
-            notPutBack.empty()
-                ? NotFlushedText(failed, error)
-                : CannotReplaceText(failed, error, WhyRefused(failed, error), notPutBack));
-        return false;
+        return notPutBack.empty()
+                   ? NotFlushedText(failed, error)
+                   : CannotReplaceText(failed, error, WhyRefused(failed, error), notPutBack);
     }
     // Should a removal fail, the next run that touches the file removes it.
     for (const Installed& done : installed)
         Discard(AsideName(done.target), done.target);
-    return true;
+    return std::nullopt;
 }
 
 // After a switch: the player's own copies of the switched files, which the game may read instead
 // (virtual_store.h), told in one box.
-void ReportVirtualCopies(std::span<const FilePair> pairs, Reporter& reporter) {
+Outcome VirtualCopiesOf(std::span<const FilePair> pairs) {
     std::vector<VirtualCopy> copies;
     for (const FilePair& pair : pairs) {
         if (std::wstring copy = VirtualCopyOf(pair.target); !copy.empty())
             copies.push_back({pair.target, std::move(copy)});
     }
-    if (!copies.empty())
-        reporter.Show(VirtualCopiesText(copies));
+    if (copies.empty())
+        return std::nullopt;
+    return VirtualCopiesText(copies);
 }
 
 // Every game file is whole at every moment, old bytes or new bytes (on a drive without hard links,
 // also missing with its old bytes aside, between the two renames that put a new copy in place). A
 // group ends in the option clicked or as it was.
-void Switch(std::span<const FilePair> pairs, Reporter& reporter) {
-    if (!CheckPathLengths(pairs, reporter) || !CheckSources(pairs, reporter) ||
-        !CheckGameFolders(pairs, reporter) || !CheckNoFolderInTheWay(pairs, reporter) ||
-        !RecoverInterruptedSwitch(pairs, reporter) || !CheckTargets(pairs, reporter))
-        return;
-
+Outcome Switch(std::span<const FilePair> pairs) {
+    // What must hold before anything changes, in this order: the tidy-up after a switch cut short
+    // comes once the names it acts on are known to be no folders, and before the game files are
+    // looked at.
+    using Step = Outcome (*)(std::span<const FilePair>);
+    for (const Step check : {CheckPathLengths, CheckSources, CheckGameFolders,
+                             CheckNoFolderInTheWay, RecoverInterruptedSwitch, CheckTargets}) {
+        if (Outcome refused = check(pairs))
+            return refused;
+    }
     // Every new file is copied before any game file is touched. If one copy fails, the copies
     // made so far go too, and every game file of the group keeps its old bytes.
     for (size_t i = 0; i < pairs.size(); ++i) {
-        if (!CopyBeside(pairs, i, reporter))
-            return;
+        if (Outcome failed = CopyBeside(pairs, i))
+            return failed;
     }
-    if (Install(pairs, reporter))
-        ReportVirtualCopies(pairs, reporter);
+    if (Outcome failed = Install(pairs))
+        return failed;
+    return VirtualCopiesOf(pairs);
 }
 
 } // namespace
 
-void SwitchFiles(std::span<const FilePair> pairs, Reporter& reporter) {
-    // Shown once the lock is released, so that another copy of the program waiting for its turn
-    // never waits on a box the player has not closed yet.
-    HeldReports held;
-    {
-        const GameFolderLock lock;
-        if (lock.Error() != ERROR_SUCCESS)
-            held.Show(NoLockText(lock.Error()));
-        else
-            Switch(pairs, held);
-    }
-    for (const std::wstring& text : held.Texts())
-        reporter.Show(text);
+Outcome Choose(const Option& option) {
+    // The outcome is shown once the lock is released (the caller shows it), so that another copy
+    // of the program waiting for its turn never waits on a box the player has not closed yet.
+    const GameFolderLock lock;
+    if (lock.Error() != ERROR_SUCCESS)
+        return NoLockText(lock.Error());
+    return Switch(option.files);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Puts the replacement tree's files in place of the game's, never leaving the game without one.
+// A click's switch: puts the replacement tree's files of an option in place of the game's, never
+// leaving the game without one.
 
-#include "file_pair.h"
-#include "reporter.h"
+#include "options.h"
+#include "outcome.h"
 
-#include <span>
-
-void SwitchFiles(std::span<const FilePair> pairs, Reporter& reporter);
+// Runs the option, as a click on its button does, and returns what the player is to be told.
+Outcome Choose(const Option& option);

@@ -8,12 +8,11 @@
 #include "platform/text.h"
 #include "switching/disk.h"
 #include "switching/known_folders.h"
-#include "switching/options.h"
+#include "switching/switch_files.h"
 #include "window/control_ids.h"
 #include "support/box_checks.h"
 #include "support/modal_watchdog.h"
 #include "support/program_driver.h"
-#include "support/recording_reporter.h"
 #include "support/snapshot.h"
 #include "support/temp_folder.h"
 
@@ -75,12 +74,11 @@ TEST_P(AccessDeniedTest, IsReportedWithItsCauseAndChangesNothing) {
     if (const std::string why = Enter(GetParam().game); !why.empty())
         GTEST_SKIP() << why;
     const auto before = Snapshot();
-    RecordingReporter reporter;
     const ModalWatchdog watchdog;
-    Choose(*GetParam().option, reporter);
+    const Outcome shown = Choose(*GetParam().option);
 
     const std::string text = ExpectOneNothingChangedBox(
-        reporter.shown, GetParam().named,
+        shown, GetParam().named,
         {"Access was denied", "Windows does not let this program", "Error 5: "});
     EXPECT_GT(text.size(), text.find("Error 5: ") + 9) << "the error's text: " << text;
     EXPECT_EQ(text.find("administrator"), std::string::npos) << text;
@@ -214,18 +212,16 @@ TEST_P(RefusalCauseTest, IsNamedWithWhatToDo) {
     ASSERT_EQ(parent.empty(), cause.place == Place::Temporary);
     const GameFolder game(parent);
     const auto before = Snapshot();
-    RecordingReporter reporter;
     const ModalWatchdog watchdog;
     LinkRefused refused(cause.error);
     SetDiskFaults(&refused);
-    Choose(kColour16, reporter);
+    const Outcome shown = Choose(kColour16);
     SetDiskFaults(nullptr);
 
     const char* said = *cause.said        ? cause.said
                        : TestIsElevated() ? "Windows does not let this program"
                                           : "Start this program as administrator";
-    const std::string text =
-        ExpectOneNothingChangedBox(reporter.shown, "models\\generic.txd", {said});
+    const std::string text = ExpectOneNothingChangedBox(shown, "models\\generic.txd", {said});
     if (std::string(said).find("administrator") == std::string::npos) {
         EXPECT_EQ(text.find("administrator"), std::string::npos) << text;
     }

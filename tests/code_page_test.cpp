@@ -4,6 +4,7 @@
 // exist (1252). CTest runs this program once in each of three code pages, which Wine takes from
 // LANG; DUZURUZ_CODE_PAGE says which.
 
+#include "switching/switch_files.h"
 #include "support/box_checks.h"
 #include "support/option_cases.h"
 #include "support/switching_fixture.h"
@@ -35,9 +36,7 @@ class CodePageTest : public SwitchingFixture {
 TEST_F(CodePageTest, EveryOptionSwitchesInAFolderNamedInTwoScripts) {
     game_.MoveInto(L"\u0418\u0433\u0440\u044b \u30b2\u30fc\u30e0"); // "Игры ゲーム"
     for (const OptionCase& option : kOptionCases) {
-        Choose(*option.option, reporter_);
-        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << option.name;
-        reporter_.shown.clear();
+        EXPECT_EQ(Choose(*option.option), std::nullopt) << option.name;
         for (const auto& [target, source] : option.copies)
             EXPECT_TRUE(ReadBytes(target) == GameFolder::OriginalBytes(source))
                 << target << " after " << option.name;
@@ -57,14 +56,13 @@ TEST_F(CodePageTest, AFolderIsMeasuredInCharacters) {
         }
         game_.MoveInto(folder);
 
-        Choose(kRainRemove, reporter_);
+        const Outcome shown = Choose(kRainRemove);
         if (longest == 259) {
-            EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+            EXPECT_EQ(shown, std::nullopt);
         } else {
-            ExpectOneNothingChangedBox(reporter_.shown, "",
+            ExpectOneNothingChangedBox(shown, "",
                                        {"folder path is too long", "is 260 characters long"});
         }
-        reporter_.shown.clear();
         // Back to the game folder's first place, for the next length.
         SetCurrentDirectoryA(game_.Path().c_str());
         for (const wchar_t* part : {L"models", L"data", L"Duzuruzo5"}) {

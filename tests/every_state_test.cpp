@@ -13,8 +13,8 @@
 #include "platform/handles.h"
 #include "platform/text.h"
 #include "switching/disk.h"
+#include "switching/switch_files.h"
 #include "support/option_cases.h"
-#include "support/recording_reporter.h"
 #include "support/temp_folder.h"
 #include "support/wait_factor.h"
 
@@ -364,14 +364,13 @@ class EveryStateTest : public testing::TestWithParam<Scenario> {
         ADD_FAILURE() << "something else changed " << where << changes;
     }
 
-    std::vector<std::wstring> Click(const OptionCase& option, StepFaults::Mode mode, int at = 0,
-                                    DWORD error = ERROR_SUCCESS) {
-        RecordingReporter reporter;
+    Outcome Click(const OptionCase& option, StepFaults::Mode mode, int at = 0,
+                  DWORD error = ERROR_SUCCESS) {
         faults_.Arm(mode, at, error);
         SetDiskFaults(&faults_);
-        Choose(*option.option, reporter);
+        const Outcome shown = Choose(*option.option);
         SetDiskFaults(nullptr);
-        return reporter.shown;
+        return shown;
     }
 
     // The version (0, 1, 2) that game file t holds, or -1.
@@ -424,9 +423,8 @@ class EveryStateTest : public testing::TestWithParam<Scenario> {
     void ExpectCleanClickMends(const FolderState& before, const std::string& where) {
         if (!mended_.insert(Alike(before)).second)
             return; // the same state has been mended already
-        const std::vector<std::wstring> shown = Click(*GetParam().next, StepFaults::Mode::None);
-        EXPECT_EQ(shown.size(), 0u) << "the clean click after " << where << " showed "
-                                    << (shown.empty() ? "" : Narrow(shown[0])) << Describe(before);
+        const Outcome shown = Click(*GetParam().next, StepFaults::Mode::None);
+        EXPECT_EQ(shown, std::nullopt) << "the clean click after " << where << Describe(before);
         now_ = ReadState();
         for (size_t t = 0; t < targets_.size(); ++t)
             EXPECT_EQ(VersionOf(t, now_), 2) << targets_[t] << " after " << where;
@@ -435,10 +433,10 @@ class EveryStateTest : public testing::TestWithParam<Scenario> {
     }
 
     // Clicks from `from`, then reads the state the click left.
-    std::vector<std::wstring> ClickFrom(const FolderState& from, const OptionCase& option,
-                                        StepFaults::Mode mode, int at, DWORD error = 0) {
+    Outcome ClickFrom(const FolderState& from, const OptionCase& option, StepFaults::Mode mode,
+                      int at, DWORD error = 0) {
         Restore(from, now_);
-        const std::vector<std::wstring> shown = Click(option, mode, at, error);
+        const Outcome shown = Click(option, mode, at, error);
         now_ = ReadState();
         return shown;
     }
@@ -495,8 +493,7 @@ TEST_P(EveryStateTest, EveryCutAndFailureLeavesTheGameWholeAndTheNextClickMendsI
             for (size_t m = 1; m <= calls.size(); ++m) {
                 if (fault.mode == StepFaults::Mode::Fail && !CanFail(calls[m - 1], fault.error))
                     continue;
-                const std::vector<std::wstring> shown = ClickFrom(
-                    leftover, *scenario.next, fault.mode, static_cast<int>(m), fault.error);
+                ClickFrom(leftover, *scenario.next, fault.mode, static_cast<int>(m), fault.error);
                 ASSERT_TRUE(faults_.Faulted()) << "call " << m << " was not made the same way";
                 ++states;
                 const std::string where =
@@ -506,10 +503,8 @@ TEST_P(EveryStateTest, EveryCutAndFailureLeavesTheGameWholeAndTheNextClickMendsI
                          : " failed with error " + std::to_string(fault.error)) +
                     ", from" + Describe(leftover) + "\nto";
                 ExpectWhole(now_, "after " + where);
-                if (fault.mode == StepFaults::Mode::Fail) {
-                    EXPECT_LE(shown.size(), 1u) << "more than one box after " << where;
+                if (fault.mode == StepFaults::Mode::Fail)
                     ExpectGroupWholeOrSigned(now_, "after " + where);
-                }
                 ExpectCleanClickMends(now_, where);
                 if (HasFailure())
                     return;

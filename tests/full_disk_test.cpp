@@ -3,7 +3,7 @@
 // file has changed and nothing is left beside them. The drive is a small file system that
 // support/full-disk.sh mounts before these tests (Wine's shell calls this failure a cancel).
 
-#include "switching/options.h"
+#include "switching/switch_files.h"
 #include "support/box_checks.h"
 #include "support/snapshot.h"
 #include "support/switching_fixture.h"
@@ -67,10 +67,10 @@ TEST_P(FullDiskTest, SaysHowMuchRoomIsNeededAndChangesNothing) {
     }
     const auto before = Snapshot();
 
-    Choose(*GetParam().option, reporter_);
+    const Outcome shown = Choose(*GetParam().option);
 
     const std::string text = ExpectOneNothingChangedBox(
-        reporter_.shown, GetParam().named, {"not enough free space", GetParam().needed});
+        shown, GetParam().named, {"not enough free space", GetParam().needed});
     EXPECT_EQ(text.find("ancel"), std::string::npos) << "nobody cancelled: " << text;
     // The free space is what the drive has once the box is shown, after every copy has gone.
     ULARGE_INTEGER free;

@@ -4,6 +4,7 @@
 // Program Files, where Windows may keep the player's own copies of the game's files.
 
 #include "platform/text.h"
+#include "switching/switch_files.h"
 #include "support/box_checks.h"
 #include "support/option_cases.h"
 #include "support/switching_fixture.h"
@@ -33,9 +34,7 @@ class GameFolderTest : public SwitchingFixture {
     void SwitchEveryGroupAndBack() {
         for (const size_t index : {1, 0, 3, 2, 5, 4}) {
             const OptionCase& option = kOptionCases[index];
-            Choose(*option.option, reporter_);
-            EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << option.name;
-            reporter_.shown.clear();
+            EXPECT_EQ(Choose(*option.option), std::nullopt) << option.name;
             for (const auto& [target, source] : option.copies)
                 EXPECT_EQ(ReadBytes(target), ReadBytes(source))
                     << target << " after " << option.name;
@@ -90,9 +89,8 @@ TEST_P(LeftoverLinkTest, IsNamedAndNotFollowed) {
     const std::string link = std::string("models\\generic.txd.duzuruz-") + GetParam();
 
     for (int click = 0; click < 2; ++click) {
-        Choose(kColour16, reporter_);
-        ExpectOneNothingChangedBox(reporter_.shown, link, {"is a link to a file elsewhere"});
-        reporter_.shown.clear();
+        const Outcome shown = Choose(kColour16);
+        ExpectOneNothingChangedBox(shown, link, {"is a link to a file elsewhere"});
     }
     EXPECT_EQ(ReadBytes("models\\generic.txd"),
               ReadBytes("Duzuruzo5\\Colour\\Default\\generic.txd"))
@@ -127,12 +125,10 @@ TEST_F(GameFolderTest, ALinkToAnotherDriveIsToldAndNothingChanges) {
 
     for (const size_t index : {1, 3, 5, 5}) {
         const OptionCase& option = kOptionCases[index];
-        Choose(*option.option, reporter_);
-        const std::string text =
-            ExpectOneNothingChangedBox(reporter_.shown, option.copies.front().first,
-                                       {"link to a file on another drive", "not a link"});
+        const Outcome shown = Choose(*option.option);
+        const std::string text = ExpectOneNothingChangedBox(
+            shown, option.copies.front().first, {"link to a file on another drive", "not a link"});
         EXPECT_EQ(text.find("Click again to try once more"), std::string::npos) << text;
-        reporter_.shown.clear();
         for (const auto& [target, source] : option.copies)
             EXPECT_EQ(ReadBytes(target),
                       before[store + "\\" + target.substr(target.find('\\') + 1)])
@@ -194,14 +190,13 @@ TEST_P(VirtualStoreTest, ACopyOfTheGameFileIsNamedAfterTheSwitch) {
         store = localAppData + "\\VirtualStore\\" + game.Path().substr(drive.size());
         const std::string copy = store + "\\models\\generic.txd";
 
-        Choose(kColour16, reporter_);
-        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << "no copy, no box";
+        EXPECT_EQ(Choose(kColour16), std::nullopt) << "no copy, no box";
 
         MakeFoldersFor(copy);
         WriteBytes(copy, "the player's own copy, left by an older tool");
-        Choose(kColourDefault, reporter_);
-        ASSERT_EQ(reporter_.shown.size(), 1u);
-        std::string text = Narrow(reporter_.shown.front());
+        const Outcome shown = Choose(kColourDefault);
+        ASSERT_TRUE(shown);
+        std::string text = Narrow(*shown);
         std::erase(text, '\n'); // a long path is broken into lines
         const std::string phrases[] = {"The switch was made", "\"models\\generic.txd\"",
                                        "\"" + copy + "\"", "delete that copy"};
@@ -211,10 +206,8 @@ TEST_P(VirtualStoreTest, ACopyOfTheGameFileIsNamedAfterTheSwitch) {
                   ReadBytes("Duzuruzo5\\Colour\\Default\\generic.txd"));
         EXPECT_EQ(ReadBytes(copy), "the player's own copy, left by an older tool");
         EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
-        reporter_.shown.clear();
 
-        Choose(kPedsPimps, reporter_); // a file with no copy of its own
-        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+        EXPECT_EQ(Choose(kPedsPimps), std::nullopt); // a file with no copy of its own
     }
     RemoveTree(store);
     if (made)

@@ -5,7 +5,7 @@
 #include "switching/disk.h"
 #include "switching/file_aside.h"
 #include "switching/folder_lock.h"
-#include "switching/options.h"
+#include "switching/switch_files.h"
 #include "support/box_checks.h"
 #include "support/option_cases.h"
 #include "support/scanner_process.h"
@@ -55,23 +55,20 @@ class SwitchingTest : public SwitchingFixture {
 class OptionTest : public SwitchingTest, public testing::WithParamInterface<OptionCase> {};
 
 TEST_P(OptionTest, ReplacesItsFilesAndNothingElse) {
-    Choose(*GetParam().option, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(*GetParam().option), std::nullopt);
     ExpectGameFiles(GetParam().copies);
 }
 
 TEST_P(OptionTest, ChosenTwiceLeavesWhatOnceLeaves) {
-    Choose(*GetParam().option, reporter_);
-    Choose(*GetParam().option, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(*GetParam().option), std::nullopt);
+    EXPECT_EQ(Choose(*GetParam().option), std::nullopt);
     ExpectGameFiles(GetParam().copies);
 }
 
 TEST_P(OptionTest, RepairsAMissingGameFile) {
     for (const auto& [target, source] : GetParam().copies)
         ASSERT_TRUE(DeleteFileA(target.c_str()));
-    Choose(*GetParam().option, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(*GetParam().option), std::nullopt);
     ExpectGameFiles(GetParam().copies);
 }
 
@@ -79,18 +76,17 @@ TEST_P(OptionTest, MissingSourceChangesNothing) {
     // The last source of the option is missing: even the files before it stay as they were.
     const std::string missing = GetParam().copies.rbegin()->second;
     ASSERT_TRUE(DeleteFileA(missing.c_str()));
-    Choose(*GetParam().option, reporter_);
+    const Outcome shown = Choose(*GetParam().option);
     const std::string text =
-        ExpectOneNothingChangedBox(reporter_.shown, missing, {"is missing", "game's folder"});
+        ExpectOneNothingChangedBox(shown, missing, {"is missing", "game's folder"});
     EXPECT_NE(text.find("\"" + missing + "\" is missing"), std::string::npos) << text;
     ExpectGameFiles({});
 }
 
 TEST_P(OptionTest, StartedOutsideTheGameFolderChangesNothing) {
     const TempFolder elsewhere;
-    Choose(*GetParam().option, reporter_);
-    const std::string text =
-        ExpectOneNothingChangedBox(reporter_.shown, GetParam().copies.begin()->second);
+    const Outcome shown = Choose(*GetParam().option);
+    const std::string text = ExpectOneNothingChangedBox(shown, GetParam().copies.begin()->second);
     EXPECT_NE(text.find(elsewhere.Path()), std::string::npos) << "names the folder it looked in";
     EXPECT_EQ(FilesBelow("."), std::vector<std::string>{}) << "nothing may be created";
 }
@@ -105,11 +101,10 @@ TEST_P(OptionTest, InTheModsFolderAloneSaysSoAndMakesNothing) {
         ASSERT_TRUE(RemoveDirectoryA(game));
     }
     const auto before = Snapshot();
-    Choose(*GetParam().option, reporter_);
+    const Outcome shown = Choose(*GetParam().option);
     const std::string folder =
         GetParam().copies.begin()->first.substr(0, 4) == "data" ? "data" : "models";
-    const std::string text =
-        ExpectOneNothingChangedBox(reporter_.shown, folder, {"not the game's folder"});
+    const std::string text = ExpectOneNothingChangedBox(shown, folder, {"not the game's folder"});
     EXPECT_NE(text.find(game_.Path()), std::string::npos) << "names the folder: " << text;
     EXPECT_NE(text.find("no \"" + folder + "\" folder"), std::string::npos) << text;
     EXPECT_EQ(text.find("Error"), std::string::npos) << "no error code to puzzle over: " << text;
@@ -145,9 +140,7 @@ TEST_P(ScannerTest, EveryOptionSwitchesWithNoBoxAndLeavesNothing) {
     Scanner scanner(GetParam().sharing, 300);
     for (const size_t index : {1, 0, 0, 3, 2, 5, 4}) {
         const OptionCase& option = kOptionCases[index];
-        Choose(*option.option, reporter_);
-        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << "after " << option.name;
-        reporter_.shown.clear();
+        EXPECT_EQ(Choose(*option.option), std::nullopt) << "after " << option.name;
         for (const auto& [target, source] : option.copies)
             EXPECT_TRUE(ReadBytes(target) == GameFolder::OriginalBytes(source))
                 << target << " should hold " << source << " after " << option.name;
@@ -230,14 +223,14 @@ TEST_P(BlockedTest, LeavesEveryFileAsItWas) {
     }
 
     const ULONGLONG started = GetTickCount64();
-    Choose(*blocked.option, reporter_);
+    const Outcome shown = Choose(*blocked.option);
     const ULONGLONG took = GetTickCount64() - started;
 
     held.Reset();
     // A hold that lasts is waited out for two seconds, as a scanner's would be, and no longer.
     EXPECT_LT(took, Scaled(5000)) << "the box came after " << took << " ms";
-    const std::string text = ExpectOneNothingChangedBox(reporter_.shown, blocked.blocked,
-                                                        {blocked.expected, blocked.error});
+    const std::string text =
+        ExpectOneNothingChangedBox(shown, blocked.blocked, {blocked.expected, blocked.error});
     // Only a protected folder asks for the administrator, and only of a program not elevated.
     EXPECT_EQ(text.find("administrator"), std::string::npos) << text;
     if (blocked.block == Block::ReadOnly) {
@@ -278,11 +271,11 @@ TEST_P(FailedCopyTest, NamesTheCauseAndChangesNoGameFile) {
     KernelHandle held(
         CreateFileA(GetParam().held, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
-    Choose(*GetParam().option, reporter_);
+    const Outcome shown = Choose(*GetParam().option);
     held.Reset();
 
-    const std::string text = ExpectOneNothingChangedBox(reporter_.shown, GetParam().target,
-                                                        {"is open in another program"});
+    const std::string text =
+        ExpectOneNothingChangedBox(shown, GetParam().target, {"is open in another program"});
     EXPECT_NE(text.find(std::string("Could not copy \"") + GetParam().held + "\" to \"" +
                         GetParam().target + "\""),
               std::string::npos)
@@ -368,18 +361,15 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
         }
     } refused;
     SetDiskFaults(&refused);
-    Choose(kRainRemove, reporter_);
+    const Outcome shown = Choose(kRainRemove);
     SetDiskFaults(nullptr);
-    EXPECT_EQ(reporter_.shown.size(), 1u) << "the first failed copy stops the group";
+    EXPECT_TRUE(shown) << "the first failed copy stops the group";
     for (size_t file = 0; file < 2; ++file) {
         EXPECT_EQ(ReadBytes(kRainTargets[file]), BytesOf(GetParam().kept[file], file))
             << kRainTargets[file] << " should hold the " << GetParam().kept[file] << " bytes";
     }
     EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
-
-    reporter_.shown.clear();
-    Choose(kRainRemove, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(kRainRemove), std::nullopt);
     ExpectGameFiles({{kRainTargets[0], kRemoveFiles[0]}, {kRainTargets[1], kRemoveFiles[1]}});
 }
 
@@ -401,14 +391,11 @@ TEST_F(SwitchingTest, ATidyUpThatCannotFinishKeepsTheSignOfTheSwitchCutShort) {
     KernelHandle held(
         CreateFileA(aside.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
-    Choose(kRainKeep, reporter_);
+    const Outcome shown = Choose(kRainKeep);
     held.Reset();
-    ExpectOneNothingChangedBox(reporter_.shown, aside, {"Could not tidy up"});
+    ExpectOneNothingChangedBox(shown, aside, {"Could not tidy up"});
     EXPECT_TRUE(FileExists(copy)) << "the sign that the switch was cut short is gone";
-
-    reporter_.shown.clear();
-    Choose(kRainKeep, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(kRainKeep), std::nullopt);
     ExpectGameFiles({{kRainTargets[0], "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd"},
                      {kRainTargets[1], "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg"}});
 }
@@ -425,15 +412,13 @@ TEST_F(SwitchingTest, ATidyUpLeavesAReadOnlyGameFileAlone) {
     ASSERT_TRUE(SetFileAttributesA(kRainTargets[0], FILE_ATTRIBUTE_READONLY));
     const auto before = Snapshot();
 
-    Choose(kRainKeep, reporter_);
+    const Outcome shown = Choose(kRainKeep);
 
-    ExpectOneNothingChangedBox(reporter_.shown, kRainTargets[0], {"read-only"});
+    ExpectOneNothingChangedBox(shown, kRainTargets[0], {"read-only"});
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(GetFileAttributesA(kRainTargets[0]) & FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA(kRainTargets[0], FILE_ATTRIBUTE_NORMAL);
-    reporter_.shown.clear();
-    Choose(kRainKeep, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(kRainKeep), std::nullopt);
 }
 
 // On Windows a leftover whose delete waits for a program that still has it open (a scanner, the
@@ -452,16 +437,14 @@ TEST_F(SwitchingTest, ALeftoverWhoseDeleteWaitsIsToldAsInUse) {
     pending.path = leftover;
     const auto before = Snapshot();
     SetDiskFaults(&pending);
-    Choose(kRainKeep, reporter_);
+    const Outcome shown = Choose(kRainKeep);
     SetDiskFaults(nullptr);
 
     const std::string text = ExpectOneNothingChangedBox(
-        reporter_.shown, leftover, {"Could not tidy up", "Another program has the file open"});
+        shown, leftover, {"Could not tidy up", "Another program has the file open"});
     EXPECT_EQ(text.find("Windows does not let"), std::string::npos) << text;
     EXPECT_EQ(Snapshot(), before);
-    reporter_.shown.clear();
-    Choose(kRainKeep, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(kRainKeep), std::nullopt);
 }
 
 // A scanner's brief hold on the mod's file is waited out, as one on a game file is: the click
@@ -478,9 +461,9 @@ TEST_F(SwitchingTest, ABriefHoldOnTheModsFileIsWaitedOut) {
         CreateFileA(kRemoveFiles[1], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))};
     ASSERT_TRUE(hold.file);
     const KernelHandle letGo(CreateThread(nullptr, 0, Hold::LetGo, &hold, 0, nullptr));
-    Choose(kRainRemove, reporter_);
+    const Outcome shown = Choose(kRainRemove);
     WaitForSingleObject(letGo.Get(), INFINITE);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(shown, std::nullopt);
     ExpectGameFiles({{kRainTargets[0], kRemoveFiles[0]}, {kRainTargets[1], kRemoveFiles[1]}});
 }
 
@@ -537,9 +520,9 @@ TEST_P(FolderInTheWayTest, IsNamedAndNothingChanges) {
     WriteBytes(folder + "\\notes.txt", "the player's own");
     const auto before = Snapshot();
 
-    Choose(*GetParam().option, reporter_);
+    const Outcome shown = Choose(*GetParam().option);
 
-    const std::string text = ExpectOneNothingChangedBox(reporter_.shown, folder);
+    const std::string text = ExpectOneNothingChangedBox(shown, folder);
     EXPECT_NE(text.find("A folder named \"" + folder + "\" is in the way"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("ccess"), std::string::npos) << "no access was denied: " << text;
@@ -596,14 +579,14 @@ TEST_P(LongFolderTest, IsRefusedBeforeAnythingChangesOrWorks) {
                                                 : folder.folderPath);
     const auto before = Snapshot();
 
-    Choose(*option.option, reporter_);
+    const Outcome shown = Choose(*option.option);
 
     if (!folder.refused) {
-        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+        EXPECT_EQ(shown, std::nullopt);
         ExpectGameFiles(option.copies);
         return;
     }
-    ExpectOneNothingChangedBox(reporter_.shown, "",
+    ExpectOneNothingChangedBox(shown, "",
                                {"folder path is too long for this program",
                                 "Move the game to a folder with a shorter path"});
     EXPECT_EQ(Snapshot(), before);
@@ -644,9 +627,8 @@ TEST_F(SwitchingTest, NoGameFileIsEverMissing) {
     ASSERT_TRUE(poller);
     for (int round = 0; round < 4; ++round) {
         for (const size_t index : {1, 5, 0, 4}) {
-            Choose(*kOptionCases[index].option, reporter_);
-            EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << kOptionCases[index].name;
-            reporter_.shown.clear();
+            EXPECT_EQ(Choose(*kOptionCases[index].option), std::nullopt)
+                << kOptionCases[index].name;
         }
     }
     InterlockedExchange(&poll.stop, 1);
@@ -665,9 +647,8 @@ TEST_F(SwitchingTest, AGameFileKeepsItsSpellingAndMarks) {
     ASSERT_TRUE(MoveFileA("models\\respelled", "models\\Generic.TXD"));
     ASSERT_TRUE(
         SetFileAttributesA("data\\pedgrp.dat", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    Choose(kColour16, reporter_);
-    Choose(kPedsPimps, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(kColour16), std::nullopt);
+    EXPECT_EQ(Choose(kPedsPimps), std::nullopt);
 
     WIN32_FIND_DATAA found;
     const FileSearch search(FindFirstFileA("models\\generic.txd", &found));
@@ -703,8 +684,7 @@ TEST_F(SwitchingTest, AHoldLeftByAnEndedHolderIsTakenOver) {
     GetExitCodeThread(holder.Get(), &held);
     ASSERT_EQ(held, 0u) << "the thread took the lock";
 
-    Choose(kColour16, reporter_);
-    EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{});
+    EXPECT_EQ(Choose(kColour16), std::nullopt);
     ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}});
 }
 
@@ -719,9 +699,7 @@ TEST_F(SwitchingTest, ReadOnlyTreeFilesLeaveNoReadOnlyGameFile) {
     const size_t order[] = {1, 0, 1, 3, 2, 3, 5, 4, 5};
     for (const size_t index : order) {
         const OptionCase& option = kOptionCases[index];
-        Choose(*option.option, reporter_);
-        EXPECT_EQ(reporter_.shown, std::vector<std::wstring>{}) << "after " << option.name;
-        reporter_.shown.clear();
+        EXPECT_EQ(Choose(*option.option), std::nullopt) << "after " << option.name;
         for (const auto& [target, source] : option.copies) {
             EXPECT_EQ(ReadBytes(target), GameFolder::OriginalBytes(source)) << option.name;
             EXPECT_FALSE(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY)

@@ -3,6 +3,7 @@
 #include "platform/handles.h"
 #include "platform/late_bound.h"
 #include "resources/resource_ids.h"
+#include "switching/switch_files.h"
 #include "app_identity.h"
 #include "banner.h"
 #include "dpi.h"
@@ -98,7 +99,7 @@ void DropQueuedInput() {
 // a copy, where a click would start a switch inside the switch and a close would take the window
 // from under it. A flag keeps them out rather than disabling the window, which under Wine costs
 // more than a millisecond a click in messages and repainting. Clicks and keys that came in the
-// meantime are dropped, not run afterwards. What the switch reports is shown once it is over.
+// meantime are dropped, not run afterwards. What the switch has to tell is shown once it is over.
 void OnCommand(MainWindowState& state, int id, int notification) {
     // Enter and Escape arrive as IDOK and IDCANCEL; the window has no default or cancel button.
     const ControlSpec* control = FindControl(id);
@@ -106,8 +107,7 @@ void OnCommand(MainWindowState& state, int id, int notification) {
         return;
     const HWND clicked = GetDlgItem(state.hwnd, id);
     state.switching = true;
-    HeldReports reports;
-    Choose(*control->option, reports);
+    const Outcome outcome = Choose(*control->option);
     DropQueuedInput();
     // A refused click inside the switch took the focus to its button; it goes back, now, or when
     // the window is active again if it lost the activation meanwhile (OnActivate would otherwise
@@ -116,8 +116,8 @@ void OnCommand(MainWindowState& state, int id, int notification) {
         state.focus = clicked;
     else if (GetFocus() != clicked)
         SetFocus(clicked);
-    for (const std::wstring& text : reports.Texts())
-        ShowMessageBox(state.hwnd, text);
+    if (outcome)
+        ShowMessageBox(state.hwnd, *outcome);
     state.switching = false;
 }
 

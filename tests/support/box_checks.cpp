@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-std::string ExpectOneNothingChangedBox(const std::vector<std::wstring>& shown,
-                                       const std::string& named,
+std::string ExpectOneNothingChangedBox(const Outcome& shown, const std::string& named,
                                        std::initializer_list<const char*> phrases) {
-    EXPECT_EQ(shown.size(), 1u) << "boxes shown";
-    if (shown.size() != 1)
+    EXPECT_TRUE(shown) << "no box was shown";
+    if (!shown)
         return {};
-    const std::string text = Narrow(shown[0]);
+    const std::string text = Narrow(*shown);
     if (!named.empty()) {
         EXPECT_NE(text.find("\"" + named + "\""), std::string::npos)
             << "names " << named << ": " << text;

@@ -6,24 +6,11 @@
 // "took <microseconds>". Usage: switch_runner OPTION; the exit code is the number of messages.
 
 #include "platform/clock.h"
-#include "switching/options.h"
+#include "switching/switch_files.h"
 
 #include <windows.h>
 
 #include <cstdio>
-
-namespace {
-
-class PrintingReporter final : public Reporter {
-  public:
-    void Show(const std::wstring& text) override {
-        std::fwprintf(stdout, L"%ls\n", text.c_str());
-        ++shown;
-    }
-    int shown = 0;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     const Option* chosen = argc == 2 ? FindOption(argv[1]) : nullptr;
@@ -36,10 +23,12 @@ int main(int argc, char** argv) {
     if (!std::fgets(line, sizeof(line), stdin))
         return 101;
 
-    PrintingReporter reporter;
     const double start = Now();
-    Choose(*chosen, reporter);
-    std::fwprintf(stdout, L"took %lld\n", static_cast<long long>((Now() - start) * 1e6));
+    const Outcome outcome = Choose(*chosen);
+    const double took = Now() - start;
+    if (outcome)
+        std::fwprintf(stdout, L"%ls\n", outcome->c_str());
+    std::fwprintf(stdout, L"took %lld\n", static_cast<long long>(took * 1e6));
     std::fflush(stdout);
-    return reporter.shown;
+    return outcome ? 1 : 0;
 }

@@ -1,11 +1,9 @@
 #pragma once
-// A test of the switching code run in the test's own process: what it would show the player is
-// recorded, and any window it opens (the shell's own, since the recorder stands in for message
-// boxes) fails the test with its text.
+// A test of the switching code run in the test's own process: any window it opens (the shell's
+// own, since no message box is shown here) fails the test with its text.
 
 #include "platform/text.h"
 #include "modal_watchdog.h"
-#include "recording_reporter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +14,5 @@ class SwitchingFixture : public testing::Test {
             ADD_FAILURE() << "an unexpected window was shown: " << Narrow(texts);
     }
 
-    RecordingReporter reporter_;
     ModalWatchdog watchdog_;
 };
