@@ -2,7 +2,7 @@
 // The error the benchmark stops with, and the text of a failed Win32 call for it.
 
 #include "platform/text.h"
-#include "switching/error_text.h"
+#include "platform/error_text.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include "platform/text.h"
 #include "platform/clock.h"
 #include "platform/handles.h"
-#include "switching/error_text.h"
+#include "platform/error_text.h"
 #include "switching/file_aside.h"
 #include "switching/folder_lock.h"
 #include "switching/recovery.h"

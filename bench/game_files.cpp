@@ -8,7 +8,7 @@
 #include "platform/handles.h"
 #include "platform/text.h"
 #include "switching/file_aside.h"
-#include "switching/error_text.h"
+#include "platform/error_text.h"
 #include "window/control_ids.h"
 
 #include <shellapi.h>

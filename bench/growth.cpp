@@ -10,7 +10,7 @@
 
 #include "platform/text.h"
 #include "platform/handles.h"
-#include "switching/error_text.h"
+#include "platform/error_text.h"
 
 #include <cstdint>
 

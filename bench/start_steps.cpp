@@ -6,7 +6,7 @@
 
 #include "platform/text.h"
 #include "platform/handles.h"
-#include "switching/error_text.h"
+#include "platform/error_text.h"
 
 #include <cstdlib>
 #include <utility>

@@ -1,6 +1,8 @@
 #include "file_aside.h"
 
 #include "platform/handles.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 #include "disk.h"
 #include "file_identity.h"
 #include "transient_holds.h"
@@ -44,9 +46,8 @@ DWORD FreshName(const std::string& target, std::string& name) {
     static unsigned counter = GetTickCount() ^ (GetCurrentProcessId() << 8);
     for (int tries = 0; tries < 100; ++tries) {
         counter += 0x9E3B; // odd, so that every value comes round before any comes again
-        name = target + kDiscardedSuffix;
-        for (size_t digit = kDiscardedDigits; digit-- > 0;)
-            name += "0123456789abcdef"[(counter >> (4 * digit)) & 0xF];
+        name =
+            target + kDiscardedSuffix + Narrow(HexText(counter, kDiscardedDigits, Letters::Small));
         // A name whose delete waits for its holder reads as denied on Windows, not as missing.
         if (disk::GetAttributes(name) != INVALID_FILE_ATTRIBUTES)
             continue;
@@ -64,7 +65,7 @@ DWORD FreshName(const std::string& target, std::string& name) {
 std::string SpelledOnDisk(const std::string& target) {
     WIN32_FIND_DATAA found;
     const FileSearch search(disk::FindFirst(target, found));
-    return search ? FolderOf(target) + found.cFileName : target;
+    return search ? FolderOf(target) + '\\' + found.cFileName : target;
 }
 
 // A program that holds the game file open without letting others delete it (the game while it
@@ -142,11 +143,6 @@ void ReplaceInTwoRenames(const std::string& target, const std::string& spelled,
 
 } // namespace
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 bool IsDiscardedName(const std::string& name, const std::string& targetName) {
     const std::string prefix = targetName + kDiscardedSuffix;
     if (name.size() != prefix.size() + kDiscardedDigits ||
@@ -210,7 +206,7 @@ DWORD Discard(const std::string& path, const std::string& target) {
 
 std::string DeleteDiscarded(const std::string& target) {
     const std::string folder = FolderOf(target);
-    const std::string targetName = target.substr(folder.size());
+    const std::string targetName = target.substr(target.rfind('\\') + 1);
     const std::string pattern = target + kDiscardedSuffix + std::string(kDiscardedDigits, '?');
     WIN32_FIND_DATAA found;
     const FileSearch search(disk::FindFirst(pattern, found));
@@ -220,7 +216,7 @@ std::string DeleteDiscarded(const std::string& target) {
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             IsDiscardedName(found.cFileName, targetName)) {
-            const std::string path = folder + found.cFileName;
+            const std::string path = folder + '\\' + found.cFileName;
             if (LeadsElsewhere(path)) {
                 link = path;
                 continue;

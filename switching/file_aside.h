@@ -17,8 +17,6 @@
 #include <string>
 
 std::string NewCopyName(const std::string& target);
-// The folder part of a path, with its backslash ("models\\"); "" for a name alone.
-std::string FolderOf(const std::string& path);
 std::string AsideName(const std::string& target);
 
 // Whether `name` (a file's name, without its folder) is one that a discard of the game file

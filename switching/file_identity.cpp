@@ -1,6 +1,8 @@
 #include "file_identity.h"
 
 #include "platform/handles.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 #include "disk.h"
 
 namespace {
@@ -56,16 +58,14 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 }
 
 bool LeadsElsewhere(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     // Nothing there, or the system cannot say: the name is taken as it reads.
     const std::wstring reached = FinalPath(path);
     if (reached.empty())
         return false;
-    const std::wstring home = FinalPath(folder);
+    const std::wstring home = FinalPath(FolderOf(path));
     if (home.empty())
         return false;
-    std::wstring name(path.begin() + static_cast<std::ptrdiff_t>(slash + 1), path.end());
+    std::wstring name = Widen(path.substr(path.rfind('\\') + 1));
     CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
     const std::wstring expected = home + (home.back() == L'\\' ? L"" : L"\\") + name;
     return reached != expected;

@@ -1,17 +1,13 @@
 #include "folder_lock.h"
 
 #include "file_identity.h"
-#include "known_folders.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 
 #include <optional>
 #include <string>
 
 namespace {
-
-void AppendHex(std::wstring& name, unsigned long long value) {
-    for (int shift = 60; shift >= 0; shift -= 4)
-        name += L"0123456789ABCDEF"[(value >> shift) & 0xF];
-}
 
 // Where the folder cannot be opened to be identified: a name from its full path. A path can be
 // longer than a name may be, and a name may hold no backslash, so the name carries a hash of the
@@ -29,9 +25,7 @@ std::wstring PathLockName() {
         hash ^= static_cast<unsigned long long>(unit);
         hash *= 1099511628211ull;
     }
-    std::wstring name = L"duzuruz-o5-switch-path-";
-    AppendHex(name, hash);
-    return name;
+    return L"duzuruz-o5-switch-path-" + HexText(hash, 16);
 }
 
 } // namespace
@@ -43,11 +37,8 @@ std::wstring GameFolderLockName() {
     const std::optional<FileIdentity> folder = IdentityOf(".");
     if (!folder)
         return PathLockName();
-    std::wstring name = L"duzuruz-o5-switch-";
-    AppendHex(name, folder->volume);
-    AppendHex(name, folder->high);
-    AppendHex(name, folder->low);
-    return name;
+    return L"duzuruz-o5-switch-" + HexText(folder->volume, 16) + HexText(folder->high, 16) +
+           HexText(folder->low, 16);
 }
 
 GameFolderLock::GameFolderLock() {

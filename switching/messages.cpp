@@ -1,7 +1,9 @@
 #include "messages.h"
 
 #include "platform/text.h"
-#include "error_text.h"
+#include "platform/error_text.h"
+#include "platform/paths.h"
+#include "shell_codes.h"
 #include "file_aside.h"
 
 #include <initializer_list>
@@ -59,11 +61,7 @@ std::wstring Quoted(const std::string& path) {
 }
 
 std::wstring CurrentDirectory() {
-    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    std::wstring folder(needed, L'\0');
-    const DWORD length = GetCurrentDirectoryW(needed, folder.data());
-    folder.resize(length < needed ? length : 0);
-    return Broken(folder);
+    return Broken(FullPath("."));
 }
 
 // A box in its three parts, then the system's reason if there is one.

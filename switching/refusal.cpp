@@ -2,7 +2,8 @@
 
 #include "platform/handles.h"
 #include "disk.h"
-#include "known_folders.h"
+#include "platform/known_folders.h"
+#include "platform/paths.h"
 #include "transient_holds.h"
 
 #include <optional>

@@ -2,7 +2,8 @@
 
 #include "platform/handles.h"
 #include "disk.h"
-#include "error_text.h"
+#include "platform/paths.h"
+#include "shell_codes.h"
 #include "shell_operation.h"
 #include "transient_holds.h"
 
@@ -24,11 +25,6 @@ std::optional<ULONGLONG> FileSize(const std::string& path) {
     if (!disk::GetAttributesEx(path, data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
     return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
 
 // The source opened as the shell's copy reads it: letting others read it too.

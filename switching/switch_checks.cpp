@@ -1,5 +1,6 @@
 #include "switch_checks.h"
 
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "file_aside.h"
 #include "messages.h"
@@ -41,8 +42,7 @@ Outcome CheckSources(std::span<const FilePair> pairs) {
 
 Outcome CheckGameFolders(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs) {
-        const std::string target = pair.target;
-        const std::string folder = target.substr(0, target.rfind('\\'));
+        const std::string folder = FolderOf(pair.target);
         if (!IsFolder(folder))
             return NotTheGameFolderText(folder);
     }
@@ -68,7 +68,7 @@ Outcome CheckTargets(std::span<const FilePair> pairs) {
             return ReadOnlyText(pair.target);
         if (const DWORD error = CheckCanCreateBeside(pair.target)) {
             // A refusal to make a file in the game file's folder, whoever has the game file open.
-            const std::string folder = FolderOf(pair.target) + ".";
+            const std::string folder = FolderOf(pair.target);
             return NotWritableText(pair.target, error, WhyRefused(folder, error));
         }
     }

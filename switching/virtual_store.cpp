@@ -1,6 +1,7 @@
 #include "virtual_store.h"
 
-#include "known_folders.h"
+#include "platform/known_folders.h"
+#include "platform/paths.h"
 
 std::wstring VirtualCopyOf(const std::string& target) {
     // Only a path on a drive letter has one: "C:\Program Files\..." is kept as

@@ -7,7 +7,7 @@
 
 #include "platform/text.h"
 #include "switching/disk.h"
-#include "switching/known_folders.h"
+#include "platform/known_folders.h"
 #include "switching/switch_files.h"
 #include "window/control_ids.h"
 #include "support/box_checks.h"

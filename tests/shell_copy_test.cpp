@@ -2,7 +2,8 @@
 
 #include "platform/handles.h"
 #include "platform/text.h"
-#include "switching/error_text.h"
+#include "platform/error_text.h"
+#include "switching/shell_codes.h"
 #include "switching/messages.h"
 #include "switching/shell_copy.h"
 #include "support/switching_fixture.h"

@@ -1,6 +1,6 @@
 #include "fatal_error.h"
 
-#include "switching/error_text.h"
+#include "platform/error_text.h"
 #include "app_identity.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // has no window manager). It ends once every box is closed.
 
 #include "platform/text.h"
-#include "switching/error_text.h"
+#include "platform/error_text.h"
 #include "switching/messages.h"
 #include "window/message_box.h"
 

@@ -1,7 +1,7 @@
 #include "temp_folder.h"
 
 #include "platform/handles.h"
-#include "switching/known_folders.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <iterator>

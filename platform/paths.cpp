@@ -1,8 +1,13 @@
-#include "known_folders.h"
+#include "paths.h"
 
-#include "platform/text.h"
+#include "text.h"
 
-#include <shlobj.h>
+#include <windows.h>
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
 
 std::wstring FullPath(const std::string& path) {
     const std::wstring wide = Widen(path);
@@ -20,13 +25,4 @@ bool IsWithin(const std::wstring& path, std::wstring folder) {
     return length > 0 && path.size() >= folder.size() &&
            CompareStringOrdinal(path.c_str(), length, folder.c_str(), length, TRUE) == CSTR_EQUAL &&
            (path.size() == folder.size() || path[folder.size()] == L'\\');
-}
-
-std::wstring KnownFolder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    std::wstring folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)))
-        folder = path;
-    CoTaskMemFree(path); // also when the call failed, as its documentation asks
-    return folder;
 }

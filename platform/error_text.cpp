@@ -1,0 +1,59 @@
+#include "error_text.h"
+
+#include "text.h"
+
+#include <memory>
+
+namespace {
+
+struct LocalFreer {
+    void operator()(wchar_t* buffer) const { LocalFree(buffer); }
+};
+
+struct KnownCode {
+    DWORD code;
+    const wchar_t* text;
+};
+
+// Crash codes, for systems whose ntdll carries no descriptions of its own (Wine's, for one).
+constexpr KnownCode kCrashCodes[] = {
+    {0xC0000005, L"The program used memory that it may not use."},
+    {0xC00000FD, L"The program ran out of stack space."},
+    {0xC000001D, L"The program ran an instruction that is not valid."},
+    {0xC0000094, L"The program divided a whole number by zero."},
+    {0xC0000409, L"The program overran a buffer on its stack."},
+    {0xC0000017, L"There is not enough memory."},
+};
+
+std::wstring Trimmed(std::wstring text) {
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+std::wstring Describe(DWORD code, DWORD source, HMODULE module) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | source | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const std::unique_ptr<wchar_t, LocalFreer> owner(buffer);
+    return length ? Trimmed(std::wstring(buffer, length)) : L"";
+}
+
+} // namespace
+
+std::wstring SystemErrorText(DWORD code) {
+    std::wstring description = Describe(code, FORMAT_MESSAGE_FROM_SYSTEM, nullptr);
+    // Crash codes (an access violation, say) are status codes, described by ntdll's own table.
+    const bool status = (code & 0xC0000000) != 0;
+    if (description.empty() && status)
+        description = Describe(code, FORMAT_MESSAGE_FROM_HMODULE, GetModuleHandleW(L"ntdll.dll"));
+    for (const KnownCode& known : kCrashCodes) {
+        if (description.empty() && known.code == code)
+            description = known.text;
+    }
+    if (description.empty())
+        description = L"No description is known for this error.";
+    const std::wstring number = status ? L"0x" + HexText(code) : DecimalText(code);
+    return L"Error " + number + L": " + description;
+}
