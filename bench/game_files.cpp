@@ -7,7 +7,7 @@
 #include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/text.h"
-#include "switching/file_aside.h"
+#include "switching/names.h"
 #include "platform/error_text.h"
 #include "window/control_ids.h"
 

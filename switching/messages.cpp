@@ -4,7 +4,7 @@
 #include "platform/error_text.h"
 #include "platform/paths.h"
 #include "shell_codes.h"
-#include "file_aside.h"
+#include "names.h"
 
 #include <initializer_list>
 #include <string_view>

@@ -2,14 +2,41 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
-#include "file_aside.h"
+#include "platform/handles.h"
+#include "disk.h"
+#include "disk_steps.h"
+#include "names.h"
+#include "refusal.h"
+#include "transient_holds.h"
 #include "messages.h"
 
 #include <windows.h>
 
 #include <string>
 
-// The names of discarded files are as long as the aside's (file_aside.h).
+namespace {
+
+// Creating the new copy beside the game file must be allowed (a folder under Program Files, say,
+// denies it to a player who is not an administrator). Tried with a file under a fresh name that
+// vanishes when closed.
+DWORD CheckCanCreateBeside(const std::string& target) {
+    // A name of its own: a scanner that opens the probe keeps its name taken until it lets go
+    // (on Windows, always on FAT), and the copy's name must stay free.
+    std::string name;
+    if (const DWORD error = FreshName(target, name))
+        return error;
+    return WaitingOutHolds(
+        [&] {
+            const KernelHandle probe(disk::Open(name, GENERIC_WRITE, 0, CREATE_NEW,
+                                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE));
+            return probe ? ERROR_SUCCESS : GetLastError();
+        },
+        [] { return false; });
+}
+
+} // namespace
+
+// The names of discarded files are as long as the aside's (names.h).
 Outcome CheckPathLengths(std::span<const FilePair> pairs) {
     std::string longest;
     DWORD longestSize = 0; // with the NUL, as GetFullPathNameW counts it

@@ -1,11 +1,14 @@
 #include "switch_files.h"
 
-#include "file_aside.h"
+#include "disk.h"
+#include "disk_steps.h"
 #include "folder_lock.h"
 #include "messages.h"
-#include "recovery.h"
+#include "names.h"
+#include "replacement.h"
 #include "shell_copy.h"
 #include "switch_checks.h"
+#include "tidy_up.h"
 #include "virtual_store.h"
 
 #include <windows.h>
@@ -15,6 +18,24 @@
 #include <vector>
 
 namespace {
+
+// Gives the new copy the marks the game file should keep: not read-only (the shell copies a tree
+// file's read-only mark along with it, and every later switch would be refused), and hidden or
+// system if the game file is.
+DWORD MarkNewCopy(const std::string& target) {
+    const std::string copy = NewCopyName(target);
+    const DWORD attributes = disk::GetAttributes(copy);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError();
+    DWORD game = disk::GetAttributes(target);
+    if (game == INVALID_FILE_ATTRIBUTES)
+        game = 0;
+    const DWORD marked = (attributes & ~FILE_ATTRIBUTE_READONLY) |
+                         (game & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    if (marked == attributes)
+        return ERROR_SUCCESS;
+    return LastErrorIfFailed(disk::SetAttributes(copy, marked));
+}
 
 // Removes the new copies of a click.
 void DiscardCopies(std::span<const FilePair> pairs) {
@@ -77,7 +98,7 @@ std::vector<NotPutBack> Undo(const std::vector<Installed>& installed,
 }
 
 // Every game file of the group is flushed in its new place before any old bytes are discarded
-// (file_aside.h, FlushToDisk).
+// (disk_steps.h, FlushToDisk).
 DWORD FlushInstalled(const std::vector<Installed>& installed, std::string& failed) {
     for (const Installed& done : installed) {
         if (const DWORD error = FlushToDisk(done.target)) {
@@ -140,7 +161,7 @@ Outcome Switch(std::span<const FilePair> pairs) {
     // looked at.
     using Step = Outcome (*)(std::span<const FilePair>);
     for (const Step check : {CheckPathLengths, CheckSources, CheckGameFolders,
-                             CheckNoFolderInTheWay, RecoverInterruptedSwitch, CheckTargets}) {
+                             CheckNoFolderInTheWay, TidyUp, CheckTargets}) {
         if (Outcome refused = check(pairs))
             return refused;
     }

@@ -3,7 +3,7 @@
 #include "platform/handles.h"
 #include "platform/text.h"
 #include "switching/disk.h"
-#include "switching/file_aside.h"
+#include "switching/names.h"
 #include "switching/folder_lock.h"
 #include "switching/switch_files.h"
 #include "support/box_checks.h"

@@ -15,4 +15,4 @@
 // was replaced: the game file is as it was, and only the second name goes. Files discarded under
 // fresh names go too, if their holders have let go. What cannot be tidied is returned for the box,
 // and the click goes no further.
-Outcome RecoverInterruptedSwitch(std::span<const FilePair> pairs);
+Outcome TidyUp(std::span<const FilePair> pairs);

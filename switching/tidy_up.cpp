@@ -1,14 +1,48 @@
-#include "recovery.h"
+#include "tidy_up.h"
 
-#include "file_aside.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+#include "disk.h"
+#include "disk_steps.h"
 #include "file_identity.h"
 #include "messages.h"
+#include "names.h"
+#include "replacement.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Deletes what earlier discards left under fresh names beside the game file (cut short between
+// their rename and their delete, or held by their last holder since). Such a file blocks nothing,
+// so one that cannot be deleted yet is left for a later click. A name that leads elsewhere (a
+// link) is left alone, and returned, so that the player can be told; "" if there is none.
+std::string DeleteDiscarded(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    const std::string targetName = target.substr(target.rfind('\\') + 1);
+    const std::string pattern = DiscardedPattern(target);
+    WIN32_FIND_DATAA found;
+    const FileSearch search(disk::FindFirst(pattern, found));
+    if (!search)
+        return {};
+    std::string link;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            IsDiscardedName(found.cFileName, targetName)) {
+            const std::string path = folder + '\\' + found.cFileName;
+            if (LeadsElsewhere(path)) {
+                link = path;
+                continue;
+            }
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                disk::SetAttributes(path, found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+            disk::Delete(path);
+        }
+    } while (disk::FindNext(search.Get(), pattern, found));
+    return link;
+}
 
 // A name of the switch's that is a link to a file elsewhere was not left by this program, and is
 // not its to rename or delete: the file it leads to would go. It is named, and left.
@@ -26,7 +60,7 @@ Outcome CheckNoLinkLeftOver(const FilePair& pair) {
 
 } // namespace
 
-Outcome RecoverInterruptedSwitch(std::span<const FilePair> pairs) {
+Outcome TidyUp(std::span<const FilePair> pairs) {
     // Which of each game file's names are there. A name the system cannot answer for stops the
     // tidying: taken for missing, an aside would be left and its new copies removed.
     struct Found {
@@ -63,7 +97,7 @@ Outcome RecoverInterruptedSwitch(std::span<const FilePair> pairs) {
         if (putBack && IsReadOnly(target))
             return ReadOnlyText(target);
         DWORD error = putBack ? PutAsideBack(target) : Discard(aside, target);
-        // What was put back is on the disk before the sign goes (file_aside.h, FlushToDisk).
+        // What was put back is on the disk before the sign goes (disk_steps.h, FlushToDisk).
         if (error == ERROR_SUCCESS && putBack)
             error = FlushToDisk(target);
         if (error != ERROR_SUCCESS)

@@ -1,0 +1,47 @@
+#pragma once
+// The steps a switch takes on the disk, and the looks that decide them. Every step that opens,
+// renames or deletes a file waits out a scanner's brief hold (transient_holds.h).
+
+#include <windows.h>
+
+#include <string>
+
+bool Exists(const std::string& path);
+// Whether a file is there, where the answer matters: only "not found" counts as missing. Any other
+// error (on Windows, a file whose delete waits for its holder reads as denied) is returned, and
+// `there` is left as it was.
+DWORD LookFor(const std::string& path, bool& there);
+bool IsFolder(const std::string& path);
+// A game file the player marked read-only is left alone, so the program refuses to replace it.
+bool IsReadOnly(const std::string& path);
+
+// On Windows a rename asked to write through is on the disk before the call returns. Wine's is
+// not (it flushes nothing): there the renames of a group reach the disk when the renamed files are
+// flushed (FlushToDisk), which the switch does before any old bytes are discarded.
+DWORD Rename(const std::string& from, const std::string& to, DWORD flags = 0);
+
+// Deletes a file under a name nothing else needs (a fresh one, names.h); its name may stay taken
+// until a holder lets go.
+DWORD Delete(const std::string& path);
+
+// Removes a file of the switch (the game file, its new copy or its aside), read-only or not; a
+// missing file counts as removed. The file is first renamed to a fresh name beside the game file
+// `target` (names.h) and deleted there: a program that holds the file open and lets others
+// delete it (a scanner, say) keeps a deleted file's name taken until it lets go, and a fresh name
+// stands in nobody's way. Such a file vanishes when its holder closes it.
+DWORD Discard(const std::string& path, const std::string& target);
+
+// Writes a file's bytes, and under Wine its name too, through to the disk. The new copy's bytes:
+// until they are there, a power cut can leave a renamed copy at its full size with nothing in it,
+// after the old bytes were deleted (file systems keep names and sizes safe in their journal, but
+// not always the data). A renamed file's name: under Wine a rename reaches the disk whenever the
+// file system writes it back, and on FAT and exFAT in any order with the other renames and the
+// deletes, unless the renamed file is flushed; Linux then writes the file's entry and, on ext4,
+// the journal that holds every rename before it. On Windows the renames are written through
+// already, and this flushes the bytes.
+DWORD FlushToDisk(const std::string& path);
+
+// The system's error of a call that returned FALSE, or ERROR_SUCCESS.
+inline DWORD LastErrorIfFailed(BOOL succeeded) {
+    return succeeded ? ERROR_SUCCESS : GetLastError();
+}
