@@ -67,11 +67,16 @@ def _check_ext4(image, folders, scratch):
     remarks, copy = _recover_ext4(image, scratch)
     out = tempfile.mkdtemp(dir=scratch)
     commands = "".join(f"ls -l /{folder}\n" for folder in folders)
-    commands += f"rdump {' '.join('/' + folder for folder in folders)} {out}\n"
+    # Each folder into one of its own: rdump names what it writes by the folder's last name alone.
+    for index, folder in enumerate(folders):
+        os.mkdir(os.path.join(out, str(index)))
+        commands += f"rdump /{folder} {out}/{index}\n"
+    dumped = {folder: os.path.join(out, str(index), os.path.basename(folder))
+              for index, folder in enumerate(folders)}
     files = Files()
     for folder, inode, is_folder, name in _ext4_entries(_debugfs(copy, commands)):
         if not is_folder:
-            files[f"{folder}/{name}"] = (inode, _read_or_none(os.path.join(out, folder, name)))
+            files[f"{folder}/{name}"] = (inode, _read_or_none(os.path.join(dumped[folder], name)))
     shutil.rmtree(out)
     return remarks, files
 

@@ -1,15 +1,17 @@
-# Sourced by tests/power-cut/guest.sh in the emulated machine: records every write of a switch
-# with device-mapper's log-writes target, for tests/power-cut/replay.py to replay on the host.
+# Sourced by tests/power-cut/guest.sh in the emulated machine, whose say, read_serial and click_in
+# it uses: records every write of a switch with device-mapper's log-writes target, for
+# tests/power-cut/judge.py to replay on the host.
 #
-# Each recorded disk is a virtio disk whose serial is "record-<n>": its first part holds a file
-# system the host made, empty; the rest, the log. RESULTS/record-plan lists, one disk a line, its
-# number, the file system, the option switched to, the mount's options ("-" for the defaults),
-# the size of the first part in sectors and the host folder whose files go on the disk first. The
-# log holds all that happens from the moment the target is laid: the files put on the disk, a mark
-# "populated" once they are on it, unmounted and flushed, the mount again, the switch, a mark
-# "switched", the unmount, and the target's own mark at its removal. The target logs a write only
-# once a flush has made it durable, or at its removal: a write the switch made without a flush
-# comes after the mark "switched".
+# Each disk of record_plan (disks.sh) is a virtio disk whose serial is "record-<n>": its first part
+# holds a file system the host made, empty; the rest, the log. The log holds all that happens from
+# the moment the target is laid: the files put on the disk, a mark "populated" once they are on
+# it, unmounted and flushed, the mount again, the switch, a mark "switched", the unmount, and the
+# target's own mark at its removal. The target logs a write only once a flush has made it
+# durable, or at its removal: a write the switch made without a flush comes after the mark
+# "switched".
+
+# shellcheck source-path=SCRIPTDIR source=disks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/disks.sh"
 
 # With no udev in the guest, /dev/mapper stays empty: a device is reached by its number, or by
 # the node the kernel makes for it in /dev. Both are read from /sys with bash's own reads (see
@@ -24,19 +26,22 @@ dm_find() { # name
     return 1
 }
 
-# Each disk is recorded on its own, all at once: a log holds its own disk's writes alone.
-record_switches() { # results
-    local results=$1 line recordings=()
-    while read -r line; do
-        record_one "$results" $line &
+# Each disk is recorded on its own, all at once: a log holds its own disk's writes alone. FOLDER
+# is the host's folder of the disks (record-disks.sh), whose game folder n/ goes on disk n first;
+# what each switch shows goes to RESULTS/record-<n>.txt, its exit status to record-<n>.status.
+record_switches() { # results folder
+    local results=$1 folder=$2 disk kind option options recordings=()
+    while read -r disk kind option options; do
+        record_one "$results" "$disk" "$kind" "$option" "$options" "$folder/$disk" &
         recordings+=($!)
-    done <"$results/record-plan"
+    done <<<"$record_plan"
     wait "${recordings[@]}"
 }
 
-record_one() { # results disk kind option options data-sectors tree
-    local results=$1 disk=$2 kind=$3 option=$4 options=$5 data_sectors=$6 tree=$7 device= sectors
-    local mounted=/run/record/$2 mount_options=() node block serial data log
+record_one() { # results disk kind option options game-folder
+    local results=$1 disk=$2 kind=$3 option=$4 options=$5 tree=$6 device= sectors
+    local data_sectors=$((record_data_mib[$3] * 2048)) mounted=/run/record/$2 mount_options=()
+    local node block serial data log
     for block in /sys/block/vd*; do
         read_serial "$block"
         [ "$serial" = "record-$disk" ] && device=/dev/${block##*/}

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Runs inside the emulated machine of tests/power-cut/run.sh, as its job: guest.sh RESULTS RUNNER
-# records a switch on each disk of RESULTS/record-plan (guest-record.sh), switches every game disk
-# with RUNNER, then cuts the power.
-# The game disks are the virtio disks whose serial is "game-<n>"; RESULTS/plan lists each disk's
-# number, option and when it is switched ("after": to the end, one after another, seconds before
-# the cut; or "during": begun a given number of seconds before the cut, all such at once).
-# Everything this prints goes to RESULTS/guest.log, which the host shows.
+# RECORD_FOLDER records a switch on each disk of record_plan (disks.sh) with guest-record.sh, which
+# puts the game folder RECORD_FOLDER/<n> on disk n first; then it switches every game disk of
+# cut_plan with RUNNER, and cuts the power.
+# The game disks are the virtio disks whose serial is "game-<n>"; each is switched to its option
+# "after" (to the end, one after another, seconds before the cut) or "during" (begun a given
+# number of seconds before the cut, all such at once). What each switch shows goes to
+# RESULTS/switch-<n>.txt, when it ended to switch-<n>.ended, when each "during" was told to go to
+# during.started, and when the power was cut to cut. Everything this prints goes to
+# RESULTS/guest.log, which the host shows.
 set -uo pipefail
 results=$1
 runner=$2
+record_folder=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 exec >>"$results/guest.log" 2>&1
+source "$root/tests/power-cut/disks.sh"
 
-# What runs often here uses bash's own reads and clock, not programs: each program started takes a
-# tenth of a second of the machine's one processor, which the Wine programs being waited for need.
+# What runs often here uses bash's own reads and clock, not programs: every program started takes
+# from the machine's one processor what the Wine programs being waited for need.
 # Times are seconds since the epoch, written out in full: awk's own print would round them to six
 # digits, whole minutes off.
 now() { echo "$EPOCHREALTIME"; }
@@ -69,7 +74,7 @@ click() { # disk option
 
 # First, apart from the game disks, the switches whose every write is recorded.
 source "$root/tests/power-cut/guest-record.sh"
-[ ! -f "$results/record-plan" ] || record_switches "$results"
+record_switches "$results" "$record_folder"
 
 # The switches that end seconds before the cut, one after another.
 while read -r disk option when _; do
@@ -77,7 +82,7 @@ while read -r disk option when _; do
     say "disk $disk: switching to $option"
     click "$disk" "$option" >"$results/switch-$disk.txt"
     echo "$(now)" >"$results/switch-$disk.ended"
-done <"$results/plan"
+done <<<"$cut_plan"
 
 # The switches cut in the middle: each runner is started and loaded first ("ready"), then each is
 # told to go its delay before the cut, through a pipe of its own.
@@ -94,7 +99,7 @@ while read -r disk option when seconds; do
     go[$disk]=$fd
     delay[$disk]=$seconds
     longest=$(awk -v a="$longest" -v b="$seconds" 'BEGIN { print (b > a ? b : a) }')
-done <"$results/plan"
+done <<<"$cut_plan"
 said_ready() { # file
     local text
     read -r -d '' text 2>/dev/null <"$1"
