@@ -2,105 +2,161 @@
 
 namespace {
 
-DiskFaults* faults = nullptr;
-ULONGLONG pausedTicks = 0; // the clock of the waits while faults are installed
+DiskHook* hook = nullptr;
 
-// Returns whether the call may go ahead; if not, the last error says why.
-bool Allowed(DiskCall call, const std::string& path) {
-    const DWORD error = disk::Pass(call, path);
-    if (error == ERROR_SUCCESS)
-        return true;
-    SetLastError(error);
+// Runs `act`, which returns whether the call succeeded and leaves the system's error when not, as
+// the hook answers; returns whether the call is to be taken as done, the last error saying why not.
+// A call that ran and is then reported failed may have done its work: the caller undoes what it
+// must (closes a handle it opened).
+template <typename Act> bool Run(DiskCall call, const std::string& path, Act act) {
+    const DiskAnswer answer = hook ? hook->Before(call, path) : DiskAnswer{};
+    bool succeeded = false;
+    if (answer.runs) {
+        succeeded = act();
+        const DWORD error = succeeded ? ERROR_SUCCESS : GetLastError();
+        if (hook)
+            hook->After(call);
+        SetLastError(error);
+    }
+    if (answer.error == ERROR_SUCCESS)
+        return succeeded;
+    SetLastError(answer.error);
     return false;
+}
+
+// Closes what a call opened before it was reported failed, keeping the error reported.
+template <typename Close> void CloseKeepingError(HANDLE handle, Close close) {
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    const DWORD error = GetLastError();
+    close(handle);
+    SetLastError(error);
 }
 
 } // namespace
 
-void SetDiskFaults(DiskFaults* installed) {
-    faults = installed;
-    pausedTicks = 0;
+void SetDiskHook(DiskHook* installed) {
+    hook = installed;
 }
 
 namespace disk {
 
-DWORD Pass(DiskCall call, const std::string& path) {
-    return faults ? faults->Pass(call, path) : ERROR_SUCCESS;
-}
-
 ULONGLONG Ticks() {
-    return faults ? pausedTicks : GetTickCount64();
+    return hook ? hook->Ticks() : GetTickCount64();
 }
 
 void Pause(DWORD milliseconds) {
-    if (faults)
-        pausedTicks += milliseconds;
+    if (hook)
+        hook->Pause(milliseconds);
     else
         Sleep(milliseconds);
 }
 
 DWORD GetAttributes(const std::string& path) {
-    return Allowed(DiskCall::Look, path) ? GetFileAttributesA(path.c_str())
-                                         : INVALID_FILE_ATTRIBUTES;
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    const bool found = Run(DiskCall::Look, path, [&] {
+        attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES;
+    });
+    return found ? attributes : INVALID_FILE_ATTRIBUTES;
 }
 
 BOOL GetAttributesEx(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
-    return Allowed(DiskCall::Look, path) &&
-           GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return Run(DiskCall::Look, path, [&] {
+        return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) != FALSE;
+    });
 }
 
 BOOL SetAttributes(const std::string& path, DWORD attributes) {
-    return Allowed(DiskCall::Mark, path) && SetFileAttributesA(path.c_str(), attributes);
+    return Run(DiskCall::Mark, path,
+               [&] { return SetFileAttributesA(path.c_str(), attributes) != FALSE; });
 }
 
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
-    if (!Allowed(DiskCall::Open, path))
-        return INVALID_HANDLE_VALUE;
-    return CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (Run(DiskCall::Open, path, [&] {
+            file = CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+            return file != INVALID_HANDLE_VALUE;
+        }))
+        return file;
+    CloseKeepingError(file, CloseHandle);
+    return INVALID_HANDLE_VALUE;
 }
 
 BOOL Flush(HANDLE file, const std::string& path) {
-    return Allowed(DiskCall::Flush, path) && FlushFileBuffers(file);
+    return Run(DiskCall::Flush, path, [&] { return FlushFileBuffers(file) != FALSE; });
 }
 
 BOOL Identify(HANDLE file, const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    return Allowed(DiskCall::Look, path) && GetFileInformationByHandle(file, &info);
+    return Run(DiskCall::Look, path,
+               [&] { return GetFileInformationByHandle(file, &info) != FALSE; });
 }
 
 BOOL Query(HANDLE file, const std::string& path, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
            DWORD size) {
-    return Allowed(DiskCall::Look, path) && GetFileInformationByHandleEx(file, kind, info, size);
+    return Run(DiskCall::Look, path,
+               [&] { return GetFileInformationByHandleEx(file, kind, info, size) != FALSE; });
 }
 
 DWORD FinalPath(HANDLE file, const std::string& path, wchar_t* buffer, DWORD size) {
-    return Allowed(DiskCall::Look, path) ? GetFinalPathNameByHandleW(file, buffer, size, 0) : 0;
+    DWORD length = 0;
+    const bool found = Run(DiskCall::Look, path, [&] {
+        length = GetFinalPathNameByHandleW(file, buffer, size, 0);
+        return length != 0;
+    });
+    return found ? length : 0;
 }
 
 BOOL Link(const std::string& newName, const std::string& existing) {
-    return Allowed(DiskCall::Link, existing) &&
-           CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr);
+    return Run(DiskCall::Link, existing, [&] {
+        return CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr) != FALSE;
+    });
 }
 
 BOOL Move(const std::string& from, const std::string& to, DWORD flags) {
-    return Allowed(DiskCall::Rename, from) && MoveFileExA(from.c_str(), to.c_str(), flags);
+    return Run(DiskCall::Rename, from,
+               [&] { return MoveFileExA(from.c_str(), to.c_str(), flags) != FALSE; });
 }
 
 BOOL Delete(const std::string& path) {
-    return Allowed(DiskCall::Delete, path) && DeleteFileA(path.c_str());
+    return Run(DiskCall::Delete, path, [&] { return DeleteFileA(path.c_str()) != FALSE; });
 }
 
 HANDLE FindFirst(const std::string& pattern, WIN32_FIND_DATAA& found) {
-    if (!Allowed(DiskCall::List, pattern))
-        return INVALID_HANDLE_VALUE;
-    return FindFirstFileA(pattern.c_str(), &found);
+    HANDLE search = INVALID_HANDLE_VALUE;
+    if (Run(DiskCall::List, pattern, [&] {
+            search = FindFirstFileA(pattern.c_str(), &found);
+            return search != INVALID_HANDLE_VALUE;
+        }))
+        return search;
+    CloseKeepingError(search, FindClose);
+    return INVALID_HANDLE_VALUE;
 }
 
 BOOL FindNext(HANDLE search, const std::string& pattern, WIN32_FIND_DATAA& found) {
-    return Allowed(DiskCall::List, pattern) && FindNextFileA(search, &found);
+    return Run(DiskCall::List, pattern, [&] { return FindNextFileA(search, &found) != FALSE; });
 }
 
 BOOL FreeSpace(const std::string& folder, ULARGE_INTEGER& free) {
-    return Allowed(DiskCall::Look, folder) &&
-           GetDiskFreeSpaceExA(folder.c_str(), &free, nullptr, nullptr);
+    return Run(DiskCall::Look, folder, [&] {
+        return GetDiskFreeSpaceExA(folder.c_str(), &free, nullptr, nullptr) != FALSE;
+    });
+}
+
+ShellOutcome ShellCopy(SHFILEOPSTRUCTA& request, const std::string& destination) {
+    ShellOutcome shell;
+    if (Run(DiskCall::Copy, destination, [&] {
+            shell = RunShellOperation(request);
+            // The shell's code, not the thread's last error, says whether it failed.
+            SetLastError(shell.result != 0 ? shell.lastError : ERROR_SUCCESS);
+            return shell.result == 0;
+        }))
+        return shell;
+    // Failed at the gate: the shell returns the error as its code and as the last error.
+    const DWORD error = GetLastError();
+    if (shell.result == 0 || error != shell.lastError)
+        shell = {static_cast<int>(error), error, FALSE};
+    return shell;
 }
 
 } // namespace disk

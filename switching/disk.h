@@ -1,41 +1,57 @@
 #pragma once
-// Every call a switch makes that changes the disk or asks it (attributes, opens, flushes, links,
-// renames, deletes, listings, free space, the shell's copy) goes through here, so that what a
-// switch does to the disk can be seen, and interfered with, in one place. The functions take and
-// return what the Win32 functions they stand for do, last error included.
+// The gate: every call a switch makes that changes the disk or asks it (attributes, opens, flushes,
+// links, renames, deletes, listings, free space, volumes, the shell's copy) goes through here, so
+// that what a switch does to the disk can be seen, and interfered with, in one place. The functions
+// take and return what the Win32 functions they stand for do, last error included. What the gate
+// leaves out asks no file: full paths (a computation on the current folder's name), known folders
+// and the registry (the causes of a refusal), and the lock, a kernel object.
 //
-// In the program nothing stands in the way. A test may install a DiskFaults, which is asked before
-// each call whether it may go ahead: it can fail a chosen call with a chosen error, or end the
-// click there as a kill would, by failing every call from then on so that nothing more reaches
-// the disk. While one is installed, the waits for scanners' holds pass no real time.
+// In the program nothing stands in the way. A test or the benchmark may install a DiskHook, which
+// is asked before each call what becomes of it: the call runs, or fails with a chosen error without
+// running (as when a drive refuses it, or a kill ends the click there), or runs and then reports a
+// chosen error (as a rename that a drive carries out and then reports failed). It is told after
+// each call that ran, and keeps the clock of the waits for scanners' holds.
+
+#include "shell_operation.h"
 
 #include <windows.h>
 
 #include <string>
 
-// What a call does to the disk, for the faults to go by.
+// What a call does to the disk, for a hook to go by.
 enum class DiskCall { Look, Open, Flush, Copy, Link, Rename, Delete, Mark, List };
 
-class DiskFaults {
+// What becomes of one call.
+struct DiskAnswer {
+    DWORD error = ERROR_SUCCESS; // ERROR_SUCCESS, or the error the call reports
+    bool runs = true;            // whether the call reaches the disk before it reports
+};
+
+class DiskHook {
   public:
-    // ERROR_SUCCESS lets the call go ahead; anything else is the error the call then reports,
-    // having done nothing. Path is the file the call is about (the source, for a rename).
-    virtual DWORD Pass(DiskCall call, const std::string& path) = 0;
+    // Path is the file the call is about (the source, for a rename; the destination, for a copy).
+    virtual DiskAnswer Before(DiskCall call, const std::string& path) = 0;
+    virtual void After(DiskCall) {}
+
+    // The clock of the waits for holds, in milliseconds: by default one that each pause moves on
+    // without waiting, so that a test's failed calls cost it no time.
+    virtual ULONGLONG Ticks() { return pausedTicks_; }
+    virtual void Pause(DWORD milliseconds) { pausedTicks_ += milliseconds; }
 
   protected:
-    ~DiskFaults() = default;
+    ~DiskHook() = default;
+
+  private:
+    ULONGLONG pausedTicks_ = 0;
 };
 
 // Null, as in the program: every call goes to the disk.
-void SetDiskFaults(DiskFaults* faults);
+void SetDiskHook(DiskHook* hook);
 
 namespace disk {
 
-// The gate itself: ERROR_SUCCESS, or the error a call about path must report.
-DWORD Pass(DiskCall call, const std::string& path);
-
-// A clock in milliseconds and a pause, for the waits on scanners' holds: the system's, or, while
-// faults are installed, a clock that each pause moves on without waiting.
+// A clock in milliseconds and a pause, for the waits on scanners' holds: the system's, or the
+// hook's while one is installed.
 ULONGLONG Ticks();
 void Pause(DWORD milliseconds);
 
@@ -54,5 +70,7 @@ BOOL Delete(const std::string& path);
 HANDLE FindFirst(const std::string& pattern, WIN32_FIND_DATAA& found);
 BOOL FindNext(HANDLE search, const std::string& pattern, WIN32_FIND_DATAA& found);
 BOOL FreeSpace(const std::string& folder, ULARGE_INTEGER& free);
+// The shell's copy of one file (shell_operation.h), `destination` being the file it makes.
+ShellOutcome ShellCopy(SHFILEOPSTRUCTA& request, const std::string& destination);
 
 } // namespace disk

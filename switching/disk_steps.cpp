@@ -59,8 +59,11 @@ DWORD Discard(const std::string& path, const std::string& target) {
     std::string discarded;
     if (const DWORD error = FreshName(target, discarded))
         return error;
-    if (const DWORD error = Rename(path, discarded))
-        return Exists(path) ? error : ERROR_SUCCESS;
+    // Gone from its name, however, it is discarded: a scanner may have taken it away meanwhile.
+    if (const DWORD error = WaitingOutHolds(
+            [&] { return LastErrorIfFailed(disk::Move(path, discarded, MOVEFILE_WRITE_THROUGH)); },
+            [&] { return !Exists(path); }))
+        return error;
     // Deleted, or to vanish when its holder lets go: either way its name stands in nobody's way.
     Delete(discarded);
     return ERROR_SUCCESS;

@@ -130,11 +130,7 @@ std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
     WaitingOutHolds([&] { return OpenSource(SourceFile) ? ERROR_SUCCESS : GetLastError(); },
                     [] { return false; });
 
-    ShellOutcome shell;
-    if (const DWORD refused = disk::Pass(DiskCall::Copy, DestinationFile))
-        shell = {static_cast<int>(refused), refused, FALSE};
-    else
-        shell = RunShellOperation(request);
+    const ShellOutcome shell = disk::ShellCopy(request, DestinationFile);
 
     if (shell.result == 0 && !shell.aborted && IsWholeCopy(SourceFile, DestinationFile))
         return std::nullopt;

@@ -26,20 +26,20 @@ inline bool IsTransientHold(DWORD error) {
 }
 
 // Runs step() (which returns a system error code) until it succeeds, fails for another reason, or
-// a hold outlasts the patience. Before each new try, done() looks at the disk: a step reported as
-// failed may have happened after all (a rename, say), and then it is not tried again. A step whose
-// denial means something else than a hold counts only sharing holds (isHold = IsSharingHold).
+// a hold outlasts the patience. After each failure done() looks at the disk: a step reported as
+// failed may have happened after all (a rename that a drive carried out, say), and then it counts
+// as done and is not tried again. A step whose denial means something else than a hold counts
+// only sharing holds (isHold = IsSharingHold).
 template <typename Step, typename Done, typename Hold = bool (*)(DWORD)>
 DWORD WaitingOutHolds(Step step, Done done, Hold isHold = IsTransientHold) {
-    DWORD error = step();
     const ULONGLONG started = disk::Ticks();
     DWORD pause = 10;
-    while (isHold(error) && disk::Ticks() - started < kHoldPatienceMs) {
+    for (DWORD error = step();; error = step()) {
+        if (error == ERROR_SUCCESS || done())
+            return ERROR_SUCCESS;
+        if (!isHold(error) || disk::Ticks() - started >= kHoldPatienceMs)
+            return error;
         disk::Pause(pause);
         pause = pause < 100 ? pause * 2 : 200;
-        if (done())
-            return ERROR_SUCCESS;
-        error = step();
     }
-    return error;
 }

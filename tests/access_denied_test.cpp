@@ -199,11 +199,13 @@ TEST_P(RefusalCauseTest, IsNamedWithWhatToDo) {
     const CauseCase& cause = GetParam();
     // The game file's second name is refused (where the drive has hard links, a second name of
     // the new copy is not): the refusal is the game file's own, and is told.
-    struct LinkRefused final : DiskFaults {
+    struct LinkRefused final : DiskHook {
         DWORD error;
         explicit LinkRefused(DWORD refusal) : error(refusal) {}
-        DWORD Pass(DiskCall call, const std::string& path) override {
-            return call == DiskCall::Link && path == "models\\generic.txd" ? error : ERROR_SUCCESS;
+        DiskAnswer Before(DiskCall call, const std::string& path) override {
+            if (call == DiskCall::Link && path == "models\\generic.txd")
+                return {error, false};
+            return {};
         }
     };
     const ControlledFolderAccessSetting setting(cause.controlledFolderAccess);
@@ -214,9 +216,9 @@ TEST_P(RefusalCauseTest, IsNamedWithWhatToDo) {
     const auto before = Snapshot();
     const ModalWatchdog watchdog;
     LinkRefused refused(cause.error);
-    SetDiskFaults(&refused);
+    SetDiskHook(&refused);
     const Outcome shown = Choose(kColour16);
-    SetDiskFaults(nullptr);
+    SetDiskHook(nullptr);
 
     const char* said = *cause.said        ? cause.said
                        : TestIsElevated() ? "Windows does not let this program"

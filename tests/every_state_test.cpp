@@ -1,13 +1,17 @@
 // Every state a switch can leave a game folder in, gone through one by one rather than sampled.
 // The switching code's every call to the disk passes one gate (switching/disk.h); here the gate
 // ends a click at its Nth call as a kill would (nothing after it reaches the disk), or fails the
-// Nth call, and every retry of it, with a given error. For each N until the click ends before it,
-// and from each state so left for each M of the next click, the game folder is checked:
+// Nth call, and every retry of it, with a given error, or lets the Nth call do its work and then
+// report that error (as a rename that a drive carries out and then reports failed). For each N
+// until the click ends before it, and from each state so left for each M of the next click, the
+// game folder is checked:
 // - every game file holds its bytes of one of the group's versions whole (the game's own, or
 //   either option's), or, on a drive without hard links, is missing with such bytes aside;
 // - once a click ends of itself, the group is whole (every file of one version), or the sign that
 //   a switch was cut short is still there for the next click to act on;
 // - nothing outside the group's game files and the names beside them changed;
+// - a click whose rename, delete or link did its work and reported a failure switches the group as
+//   if nothing had failed: the switch looks at the disk after a failure;
 // - a click with nothing in its way then switches the group, shows nothing, and leaves nothing.
 
 #include "platform/handles.h"
@@ -58,14 +62,27 @@ bool CanFail(DiskCall call, DWORD error) {
     }
 }
 
-class StepFaults final : public DiskFaults {
+// Whether a call can do its work and then report a failure, and so leave another state than one
+// refused outright: one that changes the disk, and a link only where the drive has hard links.
+bool CanWorkAndFail(DiskCall call, bool hardLinks) {
+    return call == DiskCall::Copy || call == DiskCall::Rename || call == DiskCall::Delete ||
+           call == DiskCall::Mark || (call == DiskCall::Link && hardLinks);
+}
+
+// The calls whose failures the switch looks at the disk after: a rename, delete or link that did
+// its work counts as done.
+bool RecheckedAfterFailure(DiskCall call) {
+    return call == DiskCall::Link || call == DiskCall::Rename || call == DiskCall::Delete;
+}
+
+class StepFaults final : public DiskHook {
   public:
-    enum class Mode { None, Cut, Fail };
+    enum class Mode { None, Cut, Fail, FailAfterWork };
 
     explicit StepFaults(bool hardLinks) : hardLinks_(hardLinks) {}
 
-    // The next click: cut short at its call number `at`, or that call failed with `error`, or
-    // neither.
+    // The next click: cut short at its call number `at`, or that call failed with `error` (before
+    // or after it did its work), or neither.
     void Arm(Mode mode, int at = 0, DWORD error = ERROR_SUCCESS) {
         mode_ = mode;
         at_ = at;
@@ -82,35 +99,38 @@ class StepFaults final : public DiskFaults {
     bool Reached() const { return calls_ >= at_; }
     bool Faulted() const { return Reached() && !answered_; }
     int Calls() const { return calls_; }
+    // The call that was faulted.
+    DiskCall FaultedCall() const { return failedCall_; }
 
     // The calls of the last click, in order.
     const std::vector<DiskCall>& Trace() const { return trace_; }
 
-    DWORD Pass(DiskCall call, const std::string& path) override {
+    DiskAnswer Before(DiskCall call, const std::string& path) override {
         ++calls_;
         trace_.push_back(call);
         if (cut_)
-            return kCutError;
+            return {kCutError, false};
         if (mode_ == Mode::Cut && calls_ == at_) {
             cut_ = true;
-            return kCutError;
+            return {kCutError, false};
         }
-        if (mode_ == Mode::Fail) {
-            if (calls_ == at_ && !CanFail(call, error_))
-                answered_ = true;
-            // The failed call's retries (the same call on the same file) fail too: a hold that
-            // outlasts the wait, a denial that stays.
-            if (calls_ == at_ && !answered_) {
-                failing_ = true;
-                failedCall_ = call;
-                failedPath_ = path;
-            }
-            if (failing_ && call == failedCall_ && path == failedPath_)
-                return error_;
+        if (calls_ == at_ && (mode_ == Mode::Fail || mode_ == Mode::FailAfterWork)) {
+            answered_ = !CanFail(call, error_) ||
+                        (mode_ == Mode::FailAfterWork && !CanWorkAndFail(call, hardLinks_));
+            failedCall_ = call;
+            failedPath_ = path;
+            // The call did its work: a retry finds the disk as it left it.
+            if (!answered_ && mode_ == Mode::FailAfterWork)
+                return {error_, true};
+            failing_ = !answered_;
         }
+        // The failed call's retries (the same call on the same file) fail too: a hold that
+        // outlasts the wait, a denial that stays.
+        if (failing_ && call == failedCall_ && path == failedPath_)
+            return {error_, false};
         if (!hardLinks_ && call == DiskCall::Link)
-            return kNoHardLinksError;
-        return ERROR_SUCCESS;
+            return {kNoHardLinksError, false};
+        return {};
     }
 
   private:
@@ -282,7 +302,7 @@ class EveryStateTest : public testing::TestWithParam<Scenario> {
         elsewhere_ = Elsewhere();
     }
 
-    ~EveryStateTest() override { SetDiskFaults(nullptr); }
+    ~EveryStateTest() override { SetDiskHook(nullptr); }
 
     // Makes the group's files (its game files and the names beside them), which are as in `now`,
     // as in `wanted`, second names as second names. Where neither has any, only the files that
@@ -367,9 +387,9 @@ class EveryStateTest : public testing::TestWithParam<Scenario> {
     Outcome Click(const OptionCase& option, StepFaults::Mode mode, int at = 0,
                   DWORD error = ERROR_SUCCESS) {
         faults_.Arm(mode, at, error);
-        SetDiskFaults(&faults_);
+        SetDiskHook(&faults_);
         const Outcome shown = Choose(*option.option);
-        SetDiskFaults(nullptr);
+        SetDiskHook(nullptr);
         return shown;
     }
 
@@ -417,6 +437,14 @@ class EveryStateTest : public testing::TestWithParam<Scenario> {
         EXPECT_TRUE(whole || CutShortSign(state))
             << "the group is mixed, and nothing tells the next click so, " << where
             << Describe(state);
+    }
+
+    // The click switched the group to `next`, with no box and nothing left.
+    void ExpectSwitchedWithoutABox(const Outcome& shown, const std::string& where) {
+        EXPECT_EQ(shown, std::nullopt) << "after " << where << Describe(now_);
+        for (size_t t = 0; t < targets_.size(); ++t)
+            EXPECT_EQ(VersionOf(t, now_), 2) << targets_[t] << " after " << where << Describe(now_);
+        EXPECT_EQ(now_.size(), std::size(kGameFiles)) << "left after " << where << Describe(now_);
     }
 
     // A click with nothing in its way switches the group to `next`, with no box and nothing left.
@@ -480,31 +508,41 @@ TEST_P(EveryStateTest, EveryCutAndFailureLeavesTheGameWholeAndTheNextClickMendsI
         DWORD error;
     };
     std::vector<Fault> faults = {{StepFaults::Mode::Cut, kCutError}};
-    for (const DWORD error : kErrors)
-        faults.push_back({StepFaults::Mode::Fail, error});
+    for (const StepFaults::Mode mode : {StepFaults::Mode::Fail, StepFaults::Mode::FailAfterWork}) {
+        for (const DWORD error : kErrors)
+            faults.push_back({mode, error});
+    }
     int states = 0;
     for (const FolderState& leftover : leftovers) {
         ClickFrom(leftover, *scenario.next, StepFaults::Mode::None, 0);
         const std::vector<DiskCall> calls = faults_.Trace();
         for (const Fault& fault : faults) {
-            if (fault.mode == StepFaults::Mode::Fail && fault.error != ERROR_ACCESS_DENIED &&
-                &leftover != &leftovers.front())
+            const bool failing = fault.mode != StepFaults::Mode::Cut;
+            if (failing && fault.error != ERROR_ACCESS_DENIED && &leftover != &leftovers.front())
                 continue;
             for (size_t m = 1; m <= calls.size(); ++m) {
-                if (fault.mode == StepFaults::Mode::Fail && !CanFail(calls[m - 1], fault.error))
+                if (failing && !CanFail(calls[m - 1], fault.error))
                     continue;
-                ClickFrom(leftover, *scenario.next, fault.mode, static_cast<int>(m), fault.error);
+                if (fault.mode == StepFaults::Mode::FailAfterWork &&
+                    !CanWorkAndFail(calls[m - 1], scenario.hardLinks))
+                    continue;
+                const Outcome shown = ClickFrom(leftover, *scenario.next, fault.mode,
+                                                static_cast<int>(m), fault.error);
                 ASSERT_TRUE(faults_.Faulted()) << "call " << m << " was not made the same way";
                 ++states;
-                const std::string where =
-                    "the next click with call " + std::to_string(m) +
-                    (fault.mode == StepFaults::Mode::Cut
-                         ? " cut short"
-                         : " failed with error " + std::to_string(fault.error)) +
-                    ", from" + Describe(leftover) + "\nto";
+                const char* how = fault.mode == StepFaults::Mode::Cut ? " cut short"
+                                  : fault.mode == StepFaults::Mode::Fail
+                                      ? " failed with error "
+                                      : " done, then failed with error ";
+                const std::string where = "the next click with call " + std::to_string(m) + how +
+                                          (failing ? std::to_string(fault.error) : "") + ", from" +
+                                          Describe(leftover) + "\nto";
                 ExpectWhole(now_, "after " + where);
-                if (fault.mode == StepFaults::Mode::Fail)
+                if (failing)
                     ExpectGroupWholeOrSigned(now_, "after " + where);
+                if (fault.mode == StepFaults::Mode::FailAfterWork &&
+                    RecheckedAfterFailure(faults_.FaultedCall()))
+                    ExpectSwitchedWithoutABox(shown, where);
                 ExpectCleanClickMends(now_, where);
                 if (HasFailure())
                     return;

@@ -355,14 +355,16 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
 
     // Every copy of the next click fails (the shell refuses it, at the gate every call to the disk
     // passes), so what the game keeps is what the tidying left.
-    struct CopyRefused final : DiskFaults {
-        DWORD Pass(DiskCall call, const std::string&) override {
-            return call == DiskCall::Copy ? ERROR_IO_DEVICE : ERROR_SUCCESS;
+    struct CopyRefused final : DiskHook {
+        DiskAnswer Before(DiskCall call, const std::string&) override {
+            if (call == DiskCall::Copy)
+                return {ERROR_IO_DEVICE, false};
+            return {};
         }
     } refused;
-    SetDiskFaults(&refused);
+    SetDiskHook(&refused);
     const Outcome shown = Choose(kRainRemove);
-    SetDiskFaults(nullptr);
+    SetDiskHook(nullptr);
     EXPECT_TRUE(shown) << "the first failed copy stops the group";
     for (size_t file = 0; file < 2; ++file) {
         EXPECT_EQ(ReadBytes(kRainTargets[file]), BytesOf(GetParam().kept[file], file))
@@ -428,17 +430,19 @@ TEST_F(SwitchingTest, ATidyUpLeavesAReadOnlyGameFileAlone) {
 TEST_F(SwitchingTest, ALeftoverWhoseDeleteWaitsIsToldAsInUse) {
     const std::string leftover = std::string(kRainTargets[1]) + ".duzuruz-new";
     WriteBytes(leftover, GameFolder::OriginalBytes(kRemoveFiles[1]));
-    struct DeletePending final : DiskFaults {
+    struct DeletePending final : DiskHook {
         std::string path;
-        DWORD Pass(DiskCall call, const std::string& about) override {
-            return call == DiskCall::Look && about == path ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+        DiskAnswer Before(DiskCall call, const std::string& about) override {
+            if (call == DiskCall::Look && about == path)
+                return {ERROR_ACCESS_DENIED, false};
+            return {};
         }
     } pending;
     pending.path = leftover;
     const auto before = Snapshot();
-    SetDiskFaults(&pending);
+    SetDiskHook(&pending);
     const Outcome shown = Choose(kRainKeep);
-    SetDiskFaults(nullptr);
+    SetDiskHook(nullptr);
 
     const std::string text = ExpectOneNothingChangedBox(
         shown, leftover, {"Could not tidy up", "Another program has the file open"});
