@@ -18,9 +18,9 @@
 #include "platform/text.h"
 #include "switching/disk.h"
 #include "switching/switch_files.h"
-#include "support/option_cases.h"
+#include "harness/option_cases.h"
 #include "support/temp_folder.h"
-#include "support/wait_factor.h"
+#include "harness/wait_factor.h"
 
 #include <gtest/gtest.h>
 

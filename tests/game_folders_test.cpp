@@ -6,7 +6,7 @@
 #include "platform/text.h"
 #include "switching/switch_files.h"
 #include "support/box_checks.h"
-#include "support/option_cases.h"
+#include "harness/option_cases.h"
 #include "support/switching_fixture.h"
 #include "support/temp_folder.h"
 

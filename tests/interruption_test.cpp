@@ -5,12 +5,12 @@
 // must then leave whole files of one option and nothing else. The switching code runs in
 // support/switch_runner.exe, which the test starts and kills.
 
-#include "platform/clock.h"
+#include "harness/clock.h"
 #include "platform/handles.h"
-#include "support/groups.h"
+#include "harness/option_cases.h"
 #include "support/switch_process.h"
 #include "support/temp_folder.h"
-#include "support/wait_factor.h"
+#include "harness/wait_factor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 #include "switching/folder_lock.h"
 #include "switching/switch_files.h"
 #include "support/box_checks.h"
-#include "support/option_cases.h"
-#include "support/scanner_process.h"
+#include "harness/option_cases.h"
+#include "harness/scanner_process.h"
 #include "support/snapshot.h"
 #include "support/switching_fixture.h"
 #include "support/temp_folder.h"
-#include "support/wait_factor.h"
+#include "harness/wait_factor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // both would have them. The second switch must wait for the first to end and then run: neither
 // shows a message, and the files end as the last click asks.
 
-#include "support/groups.h"
+#include "harness/option_cases.h"
 #include "support/switch_process.h"
 #include "support/temp_folder.h"
-#include "support/wait_factor.h"
+#include "harness/wait_factor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 
 #include "platform/handles.h"
 #include "platform/text.h"
-#include "platform/window_reading.h"
+#include "harness/window_reading.h"
 #include "window/control_ids.h"
-#include "support/child_process.h"
+#include "harness/child_process.h"
 #include "support/layout_checks.h"
 #include "support/program_driver.h"
 #include "support/temp_folder.h"
-#include "support/wait_factor.h"
+#include "harness/wait_factor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "layout_checks.h"
 
-#include "platform/window_reading.h"
+#include "tests/harness/window_reading.h"
 #include "window/control_ids.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "modal_watchdog.h"
 
-#include "platform/window_reading.h"
-#include "wait_factor.h"
+#include "tests/harness/window_reading.h"
+#include "tests/harness/wait_factor.h"
 
 ModalWatchdog::ModalWatchdog(DWORD processId)
     : processId_(processId), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),

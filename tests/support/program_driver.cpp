@@ -1,10 +1,10 @@
 #include "program_driver.h"
 
 #include "platform/text.h"
-#include "platform/window_reading.h"
+#include "tests/harness/window_reading.h"
 #include "window/app_identity.h"
 #include "temp_folder.h"
-#include "wait_factor.h"
+#include "tests/harness/wait_factor.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "platform/handles.h"
 #include "switching/shell_operation.h"
-#include "wait_factor.h"
+#include "tests/harness/wait_factor.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // test program, in the current folder. Once loaded it waits for Go() before it switches, so that
 // a test can time the switch itself rather than the process's start.
 
-#include "child_process.h"
+#include "tests/harness/child_process.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // it switches. Then it prints what it would have shown the player, a message to a line, and
 // "took <microseconds>". Usage: switch_runner OPTION; the exit code is the number of messages.
 
-#include "platform/clock.h"
+#include "tests/harness/clock.h"
 #include "switching/switch_files.h"
 
 #include <windows.h>

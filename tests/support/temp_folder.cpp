@@ -2,19 +2,13 @@
 
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "tests/harness/option_cases.h"
 
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
 namespace {
-
-const char* const kTreeFiles[] = {
-    "Duzuruzo5\\Colour\\Default\\generic.txd",      "Duzuruzo5\\Colour\\16\\generic.txd",
-    "Duzuruzo5\\Peds\\Normal\\pedgrp.dat",          "Duzuruzo5\\Peds\\Pimps\\pedgrp.dat",
-    "Duzuruzo5\\Rain_Litter\\Keep\\particle.txd",   "Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg",
-    "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg",
-};
 
 std::string CurrentFolder() {
     char buffer[MAX_PATH * 2];

@@ -48,10 +48,6 @@ std::string EnvironmentValue(const char* name);
 // Every file below a folder, as paths relative to the current directory.
 std::vector<std::string> FilesBelow(const std::string& folder);
 
-// The four game files that the program replaces.
-inline const char* const kGameFiles[] = {"models\\generic.txd", "data\\pedgrp.dat",
-                                         "models\\particle.txd", "data\\particle.cfg"};
-
 // A game folder: "models" and "data" with the game's own four files, and the full "Duzuruzo5"
 // tree. Every file holds bytes that name it, and no two files have the same size, so a test can
 // tell which file ended up where and whether it was copied whole.

@@ -1,8 +1,8 @@
 #pragma once
-// A test program beside the test (support/switch_runner.exe, support/scanner.exe), started in the
-// current folder with its input and output through pipes, so that the test can tell it when to
-// go and read what it prints. Every wait is within the tests' patience, stretched by the wait
-// factor.
+// A helper program beside the test or the benchmark (the switch runner, the scanner), started in
+// the current folder with its input and output through pipes, so that its starter can tell it
+// when to go and read what it prints. Every wait is within the tests' patience, stretched by the
+// wait factor.
 
 #include "platform/handles.h"
 
@@ -10,7 +10,7 @@
 
 class ChildProcess {
   public:
-    // Starts the program of that name beside the test program; throws std::runtime_error if it
+    // Starts the program of that name beside the running program; throws std::runtime_error if it
     // cannot.
     ChildProcess(const char* program, const std::string& arguments);
     // Ends a run that is still going, as a crash would.

@@ -1,7 +1,7 @@
 #pragma once
-// A scanner beside the switch (support/scanner.exe), as an antivirus or the search indexer runs
-// on a player's machine: it holds each file that appears or is renamed in the game's "models"
-// and "data" folders open for a while.
+// A scanner beside the switch (scanner.cpp, started from the running program's folder), as an
+// antivirus or the search indexer runs on a player's machine: it holds each file that appears or
+// is renamed in the game's "models" and "data" folders open for a while.
 
 #include "child_process.h"
 
