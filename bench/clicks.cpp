@@ -4,11 +4,11 @@
 
 #include "window/control_ids.h"
 
-void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase& option,
+void AlternateClickAndCopy(int runs, LaunchedProgram& program, const ClickFigure& click,
                            const PairSeen& seen) {
     const auto reset = [&] {
-        program.Click(option.resetId);
-        ExpectSwitched(option.resetFiles);
+        program.Click(click.other->button);
+        ExpectSwitched(click.other->copies);
     };
     double clicked = 0;
     CopyTimes copied;
@@ -16,26 +16,26 @@ void AlternateClickAndCopy(int runs, LaunchedProgram& program, const OptionCase&
         runs,
         [&] {
             reset();
-            clicked = program.Click(option.controlId);
-            ExpectSwitched(option.files);
+            clicked = program.Click(click.option->button);
+            ExpectSwitched(click.option->copies);
         },
         [&] {
             reset();
-            copied = CopyOverGameFiles(option.files);
+            copied = CopyOverGameFiles(click.option->copies);
         },
         [&](int run, bool programFirst) { seen(run, programFirst, clicked, copied); });
 }
 
-double MeasureClick(const Options& options, LaunchedProgram& program, const OptionCase& option) {
+double MeasureClick(const Options& options, LaunchedProgram& program, const ClickFigure& click) {
     Say("%s: %s.\nA click until the window answers again, against CopyFileW(source, game file, "
         "FALSE)\nover the game file(s) in place, each then flushed to the disk with "
         "FlushFileBuffers. Before\neach side the other option is clicked, untimed, so that both "
         "find the game file(s) holding\nthe other option's bytes.\n",
-        option.figure.c_str(), SizesText(option.files).c_str());
+        click.figure.c_str(), SizesText(click.option->copies).c_str());
     Say("  %-4s %11s %12s %9s %7s\n", "run", "program ms", "yardstick ms", "flush ms", "ratio");
     std::vector<double> ratios;
     std::vector<double> clicks;
-    AlternateClickAndCopy(options.runs, program, option,
+    AlternateClickAndCopy(options.runs, program, click,
                           [&](int run, bool programFirst, double clicked, const CopyTimes& copied) {
                               clicks.push_back(clicked);
                               ratios.push_back(clicked / copied.Total());
@@ -43,7 +43,7 @@ double MeasureClick(const Options& options, LaunchedProgram& program, const Opti
                                   clicked * 1000, copied.Total() * 1000, copied.flush * 1000,
                                   ratios.back(), programFirst ? "program" : "yardstick");
                           });
-    JudgeRatio(option.figure, ratios, option.bar);
+    JudgeRatio(click.figure, ratios, click.bar);
     return SpreadOf(clicks).median;
 }
 

@@ -3,12 +3,12 @@
 // other, in alternating order, so that a slow moment of the machine or a cache warmed by the
 // first side falls on both sides alike; the figures are medians of the per-pair ratios.
 //
-//   duzuruz-bench --program P --empty E --probe R --shipped S --game G [--runs N]
+//   duzuruz-bench --program P --floor F --empty E --probe R --shipped S --game G [--runs N]
 //                 [--growth-runs N]
 //
-// P is the program run here, E the empty-window yardstick, R the start-up probe, S the shipped
-// program whose file size is checked (it need not be runnable here), G a game folder filled by
-// bench/run.sh.
+// P is the program run here, F the start-up floor (the program's manifest and banner in a window
+// of its own), E the empty window, R the start-up probe, S the shipped program whose file size is
+// checked (it need not be runnable here), G a game folder filled by bench/run.sh.
 
 #include "figures.h"
 #include "bench_error.h"
@@ -47,27 +47,29 @@ int Run(const Options& options) {
     Say("duzuruz o5 benchmark, %s\n", WineVersion().c_str());
     Say("  program measured  %s (%s)\n", Narrow(options.program).c_str(),
         BinaryKind(options.program).c_str());
-    Say("  yardstick         %s (%s)\n", Narrow(options.empty).c_str(),
+    Say("  start-up floor    %s (%s)\n", Narrow(options.floor).c_str(),
+        BinaryKind(options.floor).c_str());
+    Say("  empty window      %s (%s)\n", Narrow(options.empty).c_str(),
         BinaryKind(options.empty).c_str());
     Say("  game folder       %s\n", Narrow(options.game).c_str());
-    Say("  %d counted pairs per figure, sides alternating, after one warm-up pair\n\n",
+    Say("  %d counted runs per figure, sides taking turns, after one warm-up run\n\n",
         options.runs);
 
     const StartMedians start = MeasureStart(options);
 
-    const std::vector<OptionCase> cases = OptionCases();
+    const std::vector<ClickFigure> clicks = ClickFigures();
     std::vector<double> clickMedians;
     LaunchedProgram program(options.program, options.game, kMainWindowClass);
-    for (const OptionCase& option : cases)
-        clickMedians.push_back(MeasureClick(options, program, option));
+    for (const ClickFigure& click : clicks)
+        clickMedians.push_back(MeasureClick(options, program, click));
     const double frameClick = MeasureFrameClick(options, program);
 
     Say("Where the time goes (for reading, not judged)\n\n");
     BreakDownStart(options, start);
-    for (size_t i = 0; i < cases.size(); ++i)
-        BreakDownClick(options, cases[i], clickMedians[i], frameClick);
-    for (size_t i = 0; i < cases.size(); ++i)
-        MeasureClickUnderScanner(options, program, cases[i], clickMedians[i]);
+    for (size_t i = 0; i < clicks.size(); ++i)
+        BreakDownClick(options, clicks[i], clickMedians[i], frameClick);
+    for (size_t i = 0; i < clicks.size(); ++i)
+        MeasureClickUnderScanner(options, program, clicks[i], clickMedians[i]);
     MeasureGrowth(options, program, frameClick);
     program.Close();
 

@@ -4,12 +4,9 @@
 #include "files.h"
 #include "measure.h"
 
-#include "platform/clock.h"
 #include "platform/handles.h"
 #include "platform/text.h"
-#include "switching/names.h"
-#include "platform/error_text.h"
-#include "window/control_ids.h"
+#include "tests/harness/clock.h"
 
 #include <shellapi.h>
 
@@ -23,9 +20,9 @@ struct Copy {
 };
 
 // A name that does not exist yet, in the folder of the game file: the same kind of place.
-std::wstring FreshName(const char* gameFile) {
+std::wstring FreshName(const std::string& gameFile) {
     static int serial = 0;
-    std::wstring path = Widen(gameFile);
+    const std::wstring path = Widen(gameFile);
     const size_t slash = path.find_last_of(L'\\');
     const size_t dot = path.find_last_of(L'.');
     const std::wstring extension =
@@ -34,10 +31,10 @@ std::wstring FreshName(const char* gameFile) {
     return path.substr(0, slash + 1) + L"duzuruz-bench-" + std::to_wstring(++serial) + extension;
 }
 
-std::vector<Copy> FreshCopies(const std::vector<FilePair>& files) {
+std::vector<Copy> FreshCopies(const Copies& files) {
     std::vector<Copy> copies;
-    for (const FilePair& file : files) {
-        copies.push_back({Widen(file.source), FreshName(file.target)});
+    for (const auto& [target, source] : files) {
+        copies.push_back({Widen(source), FreshName(target)});
         ExpectMissing(copies.back().target, L"a copy is timed into a fresh file.");
     }
     return copies;
@@ -52,46 +49,32 @@ void ExpectCopiedAndRemove(const std::vector<Copy>& copies) {
 
 } // namespace
 
-std::vector<OptionCase> OptionCases() {
+std::vector<ClickFigure> ClickFigures() {
     return {
-        {"Click \"16 Colours (FPS+)\"",
-         IDC_COLOUR16,
-         {{"Duzuruzo5\\Colour\\16\\generic.txd", "models\\generic.txd"}},
-         IDC_COLOUR_DEFAULT,
-         {{"Duzuruzo5\\Colour\\Default\\generic.txd", "models\\generic.txd"}},
-         1.20},
-        {"Click rain \"Remove (FPS+)\"",
-         IDC_RAIN_REMOVE,
-         {{"Duzuruzo5\\Rain_Litter\\Remove\\particle.txd", "models\\particle.txd"},
-          {"Duzuruzo5\\Rain_Litter\\Remove\\particle.cfg", "data\\particle.cfg"}},
-         IDC_RAIN_KEEP,
-         {{"Duzuruzo5\\Rain_Litter\\Keep\\particle.txd", "models\\particle.txd"},
-          {"Duzuruzo5\\Rain_Litter\\Keep\\particle.cfg", "data\\particle.cfg"}},
-         1.30},
+        {"Click \"16 Colours (FPS+)\"", &CaseNamed("Colour16"), &CaseNamed("ColourDefault"), 1.20},
+        {"Click rain \"Remove (FPS+)\"", &CaseNamed("RainRemove"), &CaseNamed("RainKeep"), 1.30},
     };
 }
 
-std::string SizesText(const std::vector<FilePair>& files) {
+std::string SizesText(const Copies& files) {
     std::string text;
-    for (const FilePair& file : files) {
+    for (const auto& [target, source] : files) {
         char line[160];
-        const double size = static_cast<double>(FileSize(Widen(file.source)));
+        const double size = static_cast<double>(FileSize(Widen(source)));
         const bool large = size >= kMiB;
         std::snprintf(line, sizeof(line), "%s%.1f %s %s", text.empty() ? "" : " + ",
-                      large ? size / kMiB : size / 1024, large ? "MiB" : "KiB", file.target);
+                      large ? size / kMiB : size / 1024, large ? "MiB" : "KiB", target.c_str());
         text += line;
     }
     return text;
 }
 
-void ExpectSwitched(const std::vector<FilePair>& files, Discarded discarded) {
-    for (const FilePair& file : files) {
-        const std::wstring target = Widen(file.target);
-        ExpectSameContents(target, Widen(file.source));
-        ExpectMissing(Widen(NewCopyName(file.target)),
-                      L"the switch should have put its copy in place.");
-        ExpectMissing(Widen(AsideName(file.target)),
-                      L"the replaced file should have been deleted.");
+void ExpectSwitched(const Copies& files, Discarded discarded) {
+    for (const auto& [gameFile, source] : files) {
+        const std::wstring target = Widen(gameFile);
+        ExpectSameContents(target, Widen(source));
+        ExpectMissing(target + L".duzuruz-new", L"the switch should have put its copy in place.");
+        ExpectMissing(target + L".duzuruz-aside", L"the replaced file should have been deleted.");
         // Nor anything else of the switch's, under the fresh names of files on their way out.
         if (discarded == Discarded::MayWaitForAHolder)
             continue;
@@ -102,10 +85,10 @@ void ExpectSwitched(const std::vector<FilePair>& files, Discarded discarded) {
     }
 }
 
-CopyTimes CopyOverGameFiles(const std::vector<FilePair>& files) {
+CopyTimes CopyOverGameFiles(const Copies& files) {
     std::vector<Copy> copies;
-    for (const FilePair& file : files) {
-        copies.push_back({Widen(file.source), Widen(file.target)});
+    for (const auto& [target, source] : files) {
+        copies.push_back({Widen(source), Widen(target)});
         if (!Exists(copies.back().target))
             throw BenchError(L"\"" + copies.back().target +
                              L"\" is missing: the yardstick copies over the game file.");
@@ -129,7 +112,7 @@ CopyTimes CopyOverGameFiles(const std::vector<FilePair>& files) {
     return times;
 }
 
-double CopyToFreshNames(const std::vector<FilePair>& files) {
+double CopyToFreshNames(const Copies& files) {
     const std::vector<Copy> copies = FreshCopies(files);
     const double start = Now();
     for (const Copy& copy : copies) {
@@ -141,11 +124,11 @@ double CopyToFreshNames(const std::vector<FilePair>& files) {
     return seconds;
 }
 
-double ShellCopyToFreshNames(const std::vector<FilePair>& files) {
+double ShellCopyToFreshNames(const Copies& files) {
     const std::vector<Copy> copies = FreshCopies(files);
     std::vector<std::string> lists;
     for (size_t i = 0; i < copies.size(); ++i) {
-        lists.push_back(std::string(files[i].source) + '\0' + '\0');
+        lists.push_back(files[i].second + '\0' + '\0');
         lists.push_back(Narrow(copies[i].target) + '\0' + '\0');
     }
     const double start = Now();

@@ -1,7 +1,7 @@
 // How a click's cost grows with the file: the colour click at several sizes against the same
 // yardstick, so that the fixed cost of a click shows, and the size where it stops mattering. At
-// 1 MiB, where that cost weighs most, the figure is judged, and the click's work is broken down
-// step by step.
+// 1 MiB, where that cost weighs most, the figure is judged, and the click's time is broken down
+// by the calls it makes to the disk.
 
 #include "figures.h"
 
@@ -54,15 +54,15 @@ void WriteFileOfNoise(const std::wstring& path, int sizeMiB, std::uint64_t seed)
 constexpr double kSmallClickBar = 1.50;
 
 void MeasureGrowth(const Options& options, LaunchedProgram& program, double frameClickSeconds) {
-    const OptionCase option = OptionCases().front(); // the colour click
-    const std::wstring defaultSource = Widen(option.resetFiles.front().source);
-    const std::wstring lightSource = Widen(option.files.front().source);
-    const std::wstring gameFile = Widen(option.files.front().target);
+    const ClickFigure colour = ClickFigures().front();
+    const std::wstring defaultSource = Widen(colour.other->copies.front().second);
+    const std::wstring lightSource = Widen(colour.option->copies.front().second);
+    const std::wstring gameFile = Widen(colour.option->copies.front().first);
 
     Say("How the colour click's cost grows with the file (for reading; the 1 MiB row is judged):\n"
         "%s at several sizes, measured as the judged figure is (medians of %d pairs up to %d MiB,\n"
         "of %d pairs above, ms).\n",
-        option.figure.c_str(), options.runs, kCheapSizeMiB, options.growthRuns);
+        colour.figure.c_str(), options.runs, kCheapSizeMiB, options.growthRuns);
     Say("  %8s %11s %12s %9s %10s %7s %15s\n", "size MiB", "program ms", "yardstick ms", "flush ms",
         "extra ms", "ratio", "ratio min-max");
     double commonRatio = 0;
@@ -79,7 +79,7 @@ void MeasureGrowth(const Options& options, LaunchedProgram& program, double fram
         std::vector<double> flushes;
         std::vector<double> ratios;
         AlternateClickAndCopy(sizeMiB <= kCheapSizeMiB ? options.runs : options.growthRuns, program,
-                              option, [&](int, bool, double clicked, const CopyTimes& copied) {
+                              colour, [&](int, bool, double clicked, const CopyTimes& copied) {
                                   clicks.push_back(clicked);
                                   copies.push_back(copied.Total());
                                   flushes.push_back(copied.flush);
@@ -95,7 +95,7 @@ void MeasureGrowth(const Options& options, LaunchedProgram& program, double fram
             ratio.min, ratio.max);
         if (sizeMiB == 1) {
             small = {click, ratios};
-            OptionCase atOneMiB = option;
+            ClickFigure atOneMiB = colour;
             atOneMiB.figure += " at 1 MiB";
             BreakDownClick(options, atOneMiB, click, frameClickSeconds);
         }
@@ -103,7 +103,7 @@ void MeasureGrowth(const Options& options, LaunchedProgram& program, double fram
     Say("  \"extra ms\" is what a click costs beyond the copy; at 4 MiB, a common size for such\n"
         "  game files, the click takes %.2f times the yardstick.\n\n",
         commonRatio);
-    JudgeRatio(option.figure + " at 1 MiB", small.ratios, kSmallClickBar);
+    JudgeRatio(colour.figure + " at 1 MiB", small.ratios, kSmallClickBar);
     // The largest files are no longer needed; nothing after this reads them.
     for (const std::wstring& path : {defaultSource, lightSource, gameFile})
         RemoveFile(path);

@@ -2,8 +2,8 @@
 
 #include "bench_error.h"
 
-#include "platform/clock.h"
-#include "platform/window_reading.h"
+#include "tests/harness/clock.h"
+#include "tests/harness/window_reading.h"
 #include "window/app_identity.h"
 
 #include <psapi.h>

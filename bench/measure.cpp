@@ -30,6 +30,8 @@ Options ParseOptions(int argc, wchar_t** argv) {
         const std::wstring value = argv[i + 1];
         if (name == L"--program")
             options.program = value;
+        else if (name == L"--floor")
+            options.floor = value;
         else if (name == L"--empty")
             options.empty = value;
         else if (name == L"--probe")
@@ -45,10 +47,12 @@ Options ParseOptions(int argc, wchar_t** argv) {
         else
             throw BenchError(L"Unknown option " + name);
     }
-    if (options.program.empty() || options.empty.empty() || options.shipped.empty() ||
-        options.game.empty() || options.probe.empty() || options.runs < 5 || options.growthRuns < 3)
-        throw BenchError(L"Usage: duzuruz-bench --program P --empty E --probe R --shipped S "
-                         L"--game G [--runs N, at least 5] [--growth-runs N, at least 3]");
+    if (options.program.empty() || options.floor.empty() || options.empty.empty() ||
+        options.shipped.empty() || options.game.empty() || options.probe.empty() ||
+        options.runs < 5 || options.growthRuns < 3)
+        throw BenchError(L"Usage: duzuruz-bench --program P --floor F --empty E --probe R "
+                         L"--shipped S --game G [--runs N, at least 5] [--growth-runs N, at "
+                         L"least 3]");
     return options;
 }
 
@@ -61,21 +65,23 @@ Spread SpreadOf(std::vector<double> values) {
     return {median, values.front(), values.back()};
 }
 
+void Rotate(int runs, const std::vector<std::function<void()>>& sides,
+            const std::function<void(int run, size_t first)>& afterRun) {
+    for (int run = -1; run < runs; ++run) {
+        const int count = static_cast<int>(sides.size());
+        const size_t first = static_cast<size_t>((run + count) % count);
+        for (size_t i = 0; i < sides.size(); ++i)
+            sides[(first + i) % sides.size()]();
+        if (run >= 0)
+            afterRun(run, first);
+    }
+}
+
 void Alternate(int runs, const std::function<void()>& programSide,
                const std::function<void()>& yardstickSide,
                const std::function<void(int run, bool programFirst)>& afterPair) {
-    for (int run = -1; run < runs; ++run) {
-        const bool programFirst = run % 2 == 0;
-        if (programFirst) {
-            programSide();
-            yardstickSide();
-        } else {
-            yardstickSide();
-            programSide();
-        }
-        if (run >= 0)
-            afterPair(run, programFirst);
-    }
+    Rotate(runs, {programSide, yardstickSide},
+           [&](int run, size_t first) { afterPair(run, first == 0); });
 }
 
 void JudgeRatio(const std::string& figure, const std::vector<double>& ratios, double bar) {

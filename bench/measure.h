@@ -12,7 +12,8 @@ inline constexpr double kMiB = 1024.0 * 1024.0;
 
 struct Options {
     std::wstring program; // the program run here
-    std::wstring empty;   // the empty-window yardstick
+    std::wstring floor;   // the start-up floor: the program's manifest and banner, no controls
+    std::wstring empty;   // the empty window
     std::wstring probe;   // the start-up probe
     std::wstring shipped; // the shipped program, whose size is judged (it need not run here)
     std::wstring game;    // the game folder filled by bench/run.sh
@@ -30,9 +31,13 @@ struct Spread {
 
 Spread SpreadOf(std::vector<double> values);
 
-// Runs the two sides of each pair in turn, the program's side first in even runs and second in
-// odd ones, after one warm-up pair that is not counted (it brings code and files into the
-// caches). afterPair sees each counted pair.
+// Runs the sides of each run in turn, each run beginning with the next side, after one warm-up
+// run that is not counted (it brings code and files into the caches), so that no side always
+// follows the same one. afterRun sees each counted run and the side it began with.
+void Rotate(int runs, const std::vector<std::function<void()>>& sides,
+            const std::function<void(int run, size_t first)>& afterRun);
+
+// Rotate for a pair: the program's side first in even runs and second in odd ones.
 void Alternate(int runs, const std::function<void()>& programSide,
                const std::function<void()>& yardstickSide,
                const std::function<void(int run, bool programFirst)>& afterPair);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program, the benchmark and its yardstick, fills a throw-away game folder and runs the
+# Builds the program, the benchmark and its yardsticks, fills a throw-away game folder and runs the
 # benchmark in one Wine session.
-# Usage: bench/run.sh [counted pairs per judged figure, default 11] [pairs per size in the growth
-# table, default 5]
+# Usage: bench/run.sh [counted runs per judged figure, default 11] [runs per large size in the
+# growth table, default 5]
 # The exit status is 0 when every bar is met, 1 when one is missed, 2 when a run went wrong.
 set -euo pipefail
 
@@ -52,6 +52,7 @@ echo "Machine: $(nproc) CPUs,$(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f
 status=0
 unrandomized timeout 1200 "$WINELOADER" "$bench/duzuruz-bench.exe" \
     --program "$(windows_path "$out/program-$preset/duzuruz o5.exe")" \
+    --floor "$(windows_path "$bench/banner-window.exe")" \
     --empty "$(windows_path "$bench/empty-window.exe")" \
     --probe "$(windows_path "$bench/startup-probe.exe")" \
     --shipped "$(windows_path "$out/program-win32/duzuruz o5.exe")" \

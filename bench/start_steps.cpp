@@ -90,11 +90,11 @@ void BreakDownStart(const Options& options, const StartMedians& start) {
             seconds[i].push_back(steps[i].second);
         }
     }
-    Say("Start: the program took %.1f ms, the empty window %.1f ms (medians above), %.1f ms "
-        "more.\nThe program's extra steps, timed one by one in fresh processes (median of %d, "
-        "ms):\n",
-        start.programSeconds * 1000, start.emptySeconds * 1000,
-        (start.programSeconds - start.emptySeconds) * 1000, options.runs);
+    Say("Start: the program took %.1f ms, its floor %.1f ms and the empty window %.1f ms "
+        "(medians\nabove). The program's steps beyond the empty window's, timed one by one in "
+        "fresh processes\n(median of %d, ms):\n",
+        start.programSeconds * 1000, start.floorSeconds * 1000, start.emptySeconds * 1000,
+        options.runs);
     double sum = 0;
     for (size_t i = 0; i < names.size(); ++i) {
         const double median = SpreadOf(seconds[i]).median;
@@ -103,7 +103,8 @@ void BreakDownStart(const Options& options, const StartMedians& start) {
     }
     Say("  %8.2f  their sum, one after the other\n"
         "In the program, too, they come one after the other before the window is shown (the\n"
-        "banner is decoded as the window applies its DPI). The rest of the difference is the\n"
-        "window's controls, fonts, layout, icon and painting.\n\n",
-        sum * 1000);
+        "banner is decoded as the window applies its DPI). The floor takes the same steps; what\n"
+        "the program takes beyond the floor (%.1f ms) is its controls, fonts, layout, icon and\n"
+        "painting.\n\n",
+        sum * 1000, (start.programSeconds - start.floorSeconds) * 1000);
 }

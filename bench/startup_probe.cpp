@@ -7,13 +7,12 @@
 //
 //   startup-probe <program.exe> <empty-window.exe>
 
-#include "platform/clock.h"
+#include "tests/harness/clock.h"
 #include "platform/handles.h"
 #include "resources/resource_ids.h"
 
 #include <windows.h>
 #include <objbase.h>
-#include <wincodec.h>
 #include <wincodec.h>
 
 #include <cstdio>
