@@ -50,6 +50,11 @@ UINT WindowDpi(HWND window) {
     return SystemDpi();
 }
 
+bool RunsUnderWine() {
+    static const bool wine = Find<FARPROC>(L"ntdll.dll", "wine_get_version") != nullptr;
+    return wine;
+}
+
 RECT WindowRectForClient(int width, int height, DWORD style, DWORD exStyle, UINT dpi) {
     using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
     static const auto adjustWindowRectExForDpi =

@@ -18,6 +18,10 @@ void ScaleNonClientAreaForDpi(HWND window);
 // system's (GetDpiForSystem, also Windows 10 1607; without it, the screen's as GDI gives it).
 UINT WindowDpi(HWND window);
 
+// Whether the program runs under Wine, as Wine documents a program may tell: its ntdll exports
+// wine_get_version. Wine follows a symbolic link to a file where Windows would show the link.
+bool RunsUnderWine();
+
 // The window rectangle around a client area of this size, at this DPI (AdjustWindowRectExForDpi,
 // Windows 10 1607); without it, at the system DPI (AdjustWindowRectEx).
 RECT WindowRectForClient(int width, int height, DWORD style, DWORD exStyle, UINT dpi);

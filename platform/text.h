@@ -53,3 +53,14 @@ inline std::wstring HexText(unsigned long long value, size_t count = 0,
     } while (count ? text.size() < count : value != 0);
     return text;
 }
+
+// UTF-8 as UTF-16, for texts written in UTF-8 and shown by the system.
+inline std::wstring WidenUtf8(const std::string& text) {
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}

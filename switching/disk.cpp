@@ -1,5 +1,10 @@
 #include "disk.h"
 
+#include "platform/function_ref.h"
+#include "platform/text.h"
+
+#include <vector>
+
 namespace {
 
 DiskHook* hook = nullptr;
@@ -8,7 +13,7 @@ DiskHook* hook = nullptr;
 // the hook answers; returns whether the call is to be taken as done, the last error saying why not.
 // A call that ran and is then reported failed may have done its work: the caller undoes what it
 // must (closes a handle it opened).
-template <typename Act> bool Run(DiskCall call, const std::string& path, Act act) {
+bool Run(DiskCall call, const std::string& path, FunctionRef<bool()> act) {
     const DiskAnswer answer = hook ? hook->Before(call, path) : DiskAnswer{};
     bool succeeded = false;
     if (answer.runs) {
@@ -56,6 +61,15 @@ DWORD GetAttributes(const std::string& path) {
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
     const bool found = Run(DiskCall::Look, path, [&] {
         attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES;
+    });
+    return found ? attributes : INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD GetAttributesWide(const std::wstring& path) {
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    const bool found = Run(DiskCall::Look, Narrow(path), [&] {
+        attributes = GetFileAttributesW(path.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES;
     });
     return found ? attributes : INVALID_FILE_ATTRIBUTES;
@@ -140,6 +154,54 @@ BOOL FindNext(HANDLE search, const std::string& pattern, WIN32_FIND_DATAA& found
 BOOL FreeSpace(const std::string& folder, ULARGE_INTEGER& free) {
     return Run(DiskCall::Look, folder, [&] {
         return GetDiskFreeSpaceExA(folder.c_str(), &free, nullptr, nullptr) != FALSE;
+    });
+}
+
+BOOL VolumeFlags(const std::wstring& path, DWORD& flags) {
+    return Run(DiskCall::Look, Narrow(path), [&] {
+        wchar_t root[MAX_PATH];
+        return GetVolumePathNameW(path.c_str(), root, MAX_PATH) &&
+               GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+    });
+}
+
+DWORD FileType(HANDLE file, const std::string& path) {
+    DWORD type = FILE_TYPE_UNKNOWN;
+    const bool known = Run(DiskCall::Look, path, [&] {
+        type = GetFileType(file);
+        return type != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR;
+    });
+    return known ? type : FILE_TYPE_UNKNOWN;
+}
+
+BOOL MoveOpened(HANDLE file, const std::string& path, const std::string& to, bool replace) {
+    const std::wstring name = Widen(to);
+    std::vector<BYTE> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = replace;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    CopyMemory(rename->FileName, name.data(), rename->FileNameLength);
+    return Run(DiskCall::Rename, path, [&] {
+        return SetFileInformationByHandle(file, FileRenameInfo, rename,
+                                          static_cast<DWORD>(buffer.size())) != FALSE;
+    });
+}
+
+BOOL DeleteOpened(HANDLE file, const std::string& path) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return Run(DiskCall::Delete, path, [&] {
+        return SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                          sizeof(disposition)) != FALSE;
+    });
+}
+
+BOOL MarkOpened(HANDLE file, const std::string& path, DWORD attributes) {
+    // Zero times and attributes leave each as it is.
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return Run(DiskCall::Mark, path, [&] {
+        return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof(basic)) != FALSE;
     });
 }
 

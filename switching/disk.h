@@ -56,6 +56,8 @@ ULONGLONG Ticks();
 void Pause(DWORD milliseconds);
 
 DWORD GetAttributes(const std::string& path);
+// A file of the player's own profile (VirtualStore), whose path may hold any character.
+DWORD GetAttributesWide(const std::wstring& path);
 BOOL GetAttributesEx(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data);
 BOOL SetAttributes(const std::string& path, DWORD attributes);
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
@@ -70,6 +72,16 @@ BOOL Delete(const std::string& path);
 HANDLE FindFirst(const std::string& pattern, WIN32_FIND_DATAA& found);
 BOOL FindNext(HANDLE search, const std::string& pattern, WIN32_FIND_DATAA& found);
 BOOL FreeSpace(const std::string& folder, ULARGE_INTEGER& free);
+// The flags of the volume that holds `path` (a full path), as GetVolumeInformationW gives them.
+BOOL VolumeFlags(const std::wstring& path, DWORD& flags);
+DWORD FileType(HANDLE file, const std::string& path);
+
+// Acts on the file a handle opened with DELETE access, whatever name it now has: renames it to
+// `to` (a path relative to the current folder), replacing a file there if asked; marks it to be
+// deleted once the handle closes; sets its attributes.
+BOOL MoveOpened(HANDLE file, const std::string& path, const std::string& to, bool replace);
+BOOL DeleteOpened(HANDLE file, const std::string& path);
+BOOL MarkOpened(HANDLE file, const std::string& path, DWORD attributes);
 // The shell's copy of one file (shell_operation.h), `destination` being the file it makes.
 ShellOutcome ShellCopy(SHFILEOPSTRUCTA& request, const std::string& destination);
 

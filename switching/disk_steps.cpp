@@ -1,6 +1,7 @@
 #include "disk_steps.h"
 
 #include "platform/handles.h"
+#include "platform/paths.h"
 #include "disk.h"
 #include "names.h"
 #include "transient_holds.h"
@@ -11,11 +12,12 @@ bool IsMissingError(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-} // namespace
-
-bool Exists(const std::string& path) {
-    return disk::GetAttributes(path) != INVALID_FILE_ATTRIBUTES;
+bool IsGone(const std::string& path) {
+    bool there = true;
+    return LookFor(path, there) == ERROR_SUCCESS && !there;
 }
+
+} // namespace
 
 DWORD LookFor(const std::string& path, bool& there) {
     if (disk::GetAttributes(path) != INVALID_FILE_ATTRIBUTES) {
@@ -39,42 +41,60 @@ bool IsReadOnly(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
-DWORD Rename(const std::string& from, const std::string& to, DWORD flags) {
+std::string SpelledOnDisk(const std::string& target) {
+    WIN32_FIND_DATAA found;
+    const FileSearch search(disk::FindFirst(target, found));
+    return search ? FolderOf(target) + '\\' + found.cFileName : target;
+}
+
+Failure Rename(const std::string& from, const std::string& to) {
     return WaitingOutHolds(
-        [&] { return LastErrorIfFailed(disk::Move(from, to, flags | MOVEFILE_WRITE_THROUGH)); },
-        [&] { return !Exists(from) && Exists(to); });
+        from, [&] { return LastErrorIfFailed(disk::Move(from, to, MOVEFILE_WRITE_THROUGH)); },
+        [&] {
+            bool there = false;
+            return IsGone(from) && LookFor(to, there) == ERROR_SUCCESS && there;
+        });
 }
 
-DWORD Delete(const std::string& path) {
-    return WaitingOutHolds([&] { return LastErrorIfFailed(disk::Delete(path)); },
-                           [&] { return !Exists(path); });
+Failure Discard(const std::string& path, const std::string& target) {
+    NameBeside name(path);
+    return Discard(name, target);
 }
 
-DWORD Discard(const std::string& path, const std::string& target) {
-    const DWORD attributes = disk::GetAttributes(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return IsMissingError(GetLastError()) ? ERROR_SUCCESS : GetLastError();
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        disk::SetAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+Failure Discard(NameBeside& name, const std::string& target) {
+    switch (name.What()) {
+    case NameBeside::Is::Missing:
+        return {};
+    case NameBeside::Is::Folder:
+        return {ERROR_DIRECTORY, name.Path(), Refusal::None};
+    case NameBeside::Is::NotOwn:
+    case NameBeside::Is::Unknown:
+        return name.Problem();
+    case NameBeside::Is::Own:
+        break;
+    }
+    if (name.IsHeldByItsMark())
+        return LeftAlone(name.Path(), Refusal::OtherNames);
     std::string discarded;
     if (const DWORD error = FreshName(target, discarded))
-        return error;
+        return Judged(name.Path(), error);
     // Gone from its name, however, it is discarded: a scanner may have taken it away meanwhile.
-    if (const DWORD error = WaitingOutHolds(
-            [&] { return LastErrorIfFailed(disk::Move(path, discarded, MOVEFILE_WRITE_THROUGH)); },
-            [&] { return !Exists(path); }))
-        return error;
+    const std::string path = name.Path();
+    if (Failure failure = name.MoveTo(discarded, false))
+        return IsGone(path) ? Failure{} : failure;
     // Deleted, or to vanish when its holder lets go: either way its name stands in nobody's way.
-    Delete(discarded);
-    return ERROR_SUCCESS;
+    name.Delete();
+    return {};
 }
 
-DWORD FlushToDisk(const std::string& path) {
+Failure FlushToDisk(const std::string& path) {
     return WaitingOutHolds(
+        path,
         [&] {
             // FlushFileBuffers needs a handle that may write.
-            const KernelHandle file(
-                disk::Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, 0));
+            const KernelHandle file(disk::Open(
+                path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                OPEN_EXISTING, 0));
             if (!file)
                 return GetLastError();
             return LastErrorIfFailed(disk::Flush(file.Get(), path));

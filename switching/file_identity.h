@@ -1,5 +1,5 @@
 #pragma once
-// Which file or folder a path reaches, whatever name or link it is reached by.
+// Which file or folder a path or a handle reaches, whatever name or link it is reached by.
 
 #include <windows.h>
 
@@ -17,8 +17,9 @@ struct FileIdentity {
 
 // The identity of the file or folder at path, or nothing if it cannot be opened.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
+// The identity of the file a handle opened (at `path`, for the disk gate).
+std::optional<FileIdentity> IdentityOfOpened(HANDLE file, const std::string& path);
 
-// Whether the file at path is not the file of that name in its own folder: a symbolic link, say,
-// that leads elsewhere. Such a name is not the program's to rename or delete (on Windows a rename
-// or delete acts on the link, but under Wine on the file it leads to).
-bool LeadsElsewhere(const std::string& path);
+// Whether the system resolved the handle (opened at `path`) to the file of that very name in its
+// folder: not so for a symbolic link that Wine followed.
+bool ReachesItsOwnName(HANDLE file, const std::string& path);

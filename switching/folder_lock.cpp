@@ -4,6 +4,8 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 
+#include <sddl.h>
+
 #include <optional>
 #include <string>
 
@@ -41,8 +43,29 @@ std::wstring GameFolderLockName() {
            HexText(folder->low, 16);
 }
 
+namespace {
+
+// The lock is asked for synchronization alone, which waiting for it and releasing it need, and made
+// so that every copy of the program may have that: one started as administrator otherwise makes a
+// lock that a copy started without those rights may not open, whose switch it could then only
+// fail, not await.
+KernelHandle OpenLock() {
+    PSECURITY_DESCRIPTOR everyone = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1,
+                                                         &everyone, nullptr);
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), everyone, FALSE};
+    KernelHandle mutex(CreateMutexExW(everyone ? &attributes : nullptr,
+                                      GameFolderLockName().c_str(), 0, SYNCHRONIZE));
+    const DWORD error = GetLastError();
+    LocalFree(everyone);
+    SetLastError(error);
+    return mutex;
+}
+
+} // namespace
+
 GameFolderLock::GameFolderLock() {
-    mutex_ = KernelHandle(CreateMutexW(nullptr, FALSE, GameFolderLockName().c_str()));
+    mutex_ = OpenLock();
     if (!mutex_) {
         error_ = GetLastError();
         return;

@@ -5,6 +5,7 @@
 
 #include "refusal.h"
 #include "shell_copy.h"
+#include "virtual_store.h"
 
 #include <windows.h>
 
@@ -28,33 +29,34 @@ std::wstring FolderInTheWayText(const std::string& folder, FolderPlace place,
 std::wstring NotTheGameFolderText(const std::string& gameFolder);
 
 std::wstring NoLockText(DWORD error);
-// The boxes of a change the system refused say the refusal's cause (refusal.h) and what to do.
-std::wstring NotTidiedText(const std::string& leftover, DWORD error, Refusal refusal);
-// A name the switch uses beside the game file `target` is a link to a file elsewhere.
-std::wstring LinkLeftOverText(const std::string& link, const std::string& target);
+
+// The boxes of a change that failed name the file in the way, say the cause judged at the failure
+// (refusal.h) and what to do. A name beside the game file `target` that is not the program's own
+// file is told in a box of its own, whichever step met it.
+std::wstring NotOwnNameText(const Failure& failure, const std::string& target);
+std::wstring NotTidiedText(const std::string& leftover, const std::string& target,
+                           const Failure& failure);
 std::wstring ReadOnlyText(const std::string& target);
-std::wstring NotWritableText(const std::string& target, DWORD error, Refusal refusal);
+// Where an administrator is needed, the player's own copies of the group's files that Windows
+// keeps (virtualCopies) are named too: the program, started as administrator, may run as another
+// account, and would not find them.
+std::wstring NotWritableText(const std::string& target, const Failure& failure,
+                             std::span<const VirtualCopy> virtualCopies = {});
 std::wstring CopyFailedText(const std::string& source, const std::string& target,
                             const CopyFailure& failure);
-std::wstring NotMarkedText(const std::string& target, DWORD error);
-std::wstring NotFlushedText(const std::string& target, DWORD error);
+std::wstring NotMarkedText(const std::string& target, const Failure& failure);
+std::wstring NotFlushedText(const std::string& target, const Failure& failure);
 
 // A game file whose old bytes could not be renamed back after a failed switch: they lie aside.
 struct NotPutBack {
     std::string target;
-    DWORD error;
+    Failure failure;
 };
 
 // A game file that could not be set aside or replaced, after the group's other files were put
 // back, save those in notPutBack.
-std::wstring CannotReplaceText(const std::string& target, DWORD error, Refusal refusal,
+std::wstring CannotReplaceText(const std::string& target, const Failure& failure,
                                std::span<const NotPutBack> notPutBack);
-
-// A switched game file of which Windows keeps the player's own copy (virtual_store.h).
-struct VirtualCopy {
-    std::string target;
-    std::wstring copy;
-};
 
 // The switch was made, but a game started without administrator rights reads these copies.
 std::wstring VirtualCopiesText(std::span<const VirtualCopy> copies);

@@ -43,22 +43,25 @@ std::string DiscardedPattern(const std::string& target) {
 
 // The digits come from a counter that starts at a different place in every process, so two copies
 // of the program seldom try the same names. A drive that answers neither "there" nor "not there"
-// (one that dropped out, say) ends the search with its error, as do names taken a hundred times in
-// a row.
+// (one that dropped out, say) ends the search with its error, as do names taken or held a hundred
+// times in a row (with the last name's).
 DWORD FreshName(const std::string& target, std::string& name) {
     static unsigned counter = GetTickCount() ^ (GetCurrentProcessId() << 8);
+    DWORD last = ERROR_FILE_EXISTS;
     for (int tries = 0; tries < 100; ++tries) {
         counter += 0x9E3B; // odd, so that every value comes round before any comes again
         name =
             target + kDiscardedSuffix + Narrow(HexText(counter, kDiscardedDigits, Letters::Small));
         // A name whose delete waits for its holder reads as denied on Windows, not as missing.
-        if (disk::GetAttributes(name) != INVALID_FILE_ATTRIBUTES)
+        if (disk::GetAttributes(name) != INVALID_FILE_ATTRIBUTES) {
+            last = ERROR_FILE_EXISTS;
             continue;
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        }
+        last = GetLastError();
+        if (last == ERROR_FILE_NOT_FOUND || last == ERROR_PATH_NOT_FOUND)
             return ERROR_SUCCESS;
-        if (!IsTransientHold(error))
-            return error;
+        if (last != ERROR_ACCESS_DENIED && !IsSharingHold(last))
+            return last;
     }
-    return ERROR_FILE_EXISTS;
+    return last;
 }

@@ -1,28 +1,28 @@
 #include "replacement.h"
 
 #include "platform/handles.h"
-#include "platform/paths.h"
 #include "disk.h"
 #include "disk_steps.h"
 #include "file_identity.h"
+#include "name_beside.h"
 #include "names.h"
 #include "transient_holds.h"
 
 namespace {
 
-// The game file's path as its name is spelled on the disk ("models\Generic.TXD", say): a rename
-// to a name spelled otherwise would give the file that spelling.
-std::string SpelledOnDisk(const std::string& target) {
-    WIN32_FIND_DATAA found;
-    const FileSearch search(disk::FindFirst(target, found));
-    return search ? FolderOf(target) + '\\' + found.cFileName : target;
+// What a look found where the program needs a file of its own, or a name it needs free.
+Failure Unusable(const NameBeside& name, DWORD instead) {
+    if (name.What() == NameBeside::Is::NotOwn || name.What() == NameBeside::Is::Unknown)
+        return name.Problem();
+    return Judged(name.Path(), instead);
 }
 
 // A program that holds the game file open without letting others delete it (the game while it
 // runs) keeps it from being replaced; that is found before anything is changed, and told as a
 // sharing violation. A scanner's brief hold is waited out.
-DWORD CheckNotHeld(const std::string& target) {
+Failure CheckNotHeld(const std::string& target) {
     return WaitingOutHolds(
+        target,
         [&] {
             const KernelHandle file(
                 disk::Open(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -44,32 +44,32 @@ bool DriveHasNoHardLinks(const std::string& target) {
         return false; // the game file's own error is told
     if (!disk::Link(name, NewCopyName(target)))
         return true;
-    Delete(name); // a name of the copy, which stays; should it stay too, a later click removes it
+    // A name of the copy, which stays; should it stay too, a later click removes it.
+    NameBeside(name).Delete();
     return false;
 }
 
 // Replaces the game file in one rename, its old file kept aside as a second name of it; false
 // when the drive has no hard links, and nothing was done.
-bool ReplaceKeepingLink(const std::string& target, const std::string& spelled,
+bool ReplaceKeepingLink(const std::string& target, const std::string& spelled, NameBeside& copy,
                         Replacement& replacement) {
     // Trying the link is the one test that holds everywhere (Wine, for one, reports no hard-link
-    // support for any drive). A scanner's hold on the game file is waited out; a denial is not,
-    // as Wine denies every link on a FAT drive, and waiting there would cost each click two
-    // seconds a file.
-    const DWORD refused =
-        WaitingOutHolds([&] { return LastErrorIfFailed(disk::Link(AsideName(target), target)); },
-                        [&] { return AsideIsTheGameFile(target); }, IsSharingHold);
-    if (refused != ERROR_SUCCESS) {
+    // support for any drive).
+    const std::string aside = AsideName(target);
+    const Failure refused = WaitingOutHolds(
+        target, [&] { return LastErrorIfFailed(disk::Link(aside, target)); },
+        [&] { return AsideIsTheGameFile(target); });
+    if (refused) {
         if (DriveHasNoHardLinks(target))
             return false;
-        replacement.error = refused;
+        replacement.failure = refused;
         return true;
     }
-    replacement.error = Rename(NewCopyName(target), spelled, MOVEFILE_REPLACE_EXISTING);
-    if (replacement.error == ERROR_SUCCESS)
+    replacement.failure = copy.MoveTo(spelled, true);
+    if (!replacement.failure)
         replacement.keptAside = true;
     else
-        Discard(AsideName(target), target); // the game file is untouched; its second name goes
+        Discard(aside, target); // the game file is untouched; its second name goes
     return true;
 }
 
@@ -77,44 +77,58 @@ bool ReplaceKeepingLink(const std::string& target, const std::string& spelled,
 // The aside is flushed before the copy takes the game file's name: a FAT driver may write a renamed
 // file's new entry before its size and clusters, and an aside of no bytes would be put back over
 // the game file by the next click.
-void ReplaceInTwoRenames(const std::string& target, const std::string& spelled,
+void ReplaceInTwoRenames(const std::string& target, const std::string& spelled, NameBeside& copy,
                          Replacement& replacement) {
-    replacement.error = Rename(target, AsideName(target));
-    if (replacement.error != ERROR_SUCCESS)
+    replacement.failure = Rename(target, AsideName(target));
+    if (replacement.failure)
         return;
-    replacement.error = FlushToDisk(AsideName(target));
-    if (replacement.error == ERROR_SUCCESS)
-        replacement.error = Rename(NewCopyName(target), spelled);
-    if (replacement.error == ERROR_SUCCESS)
+    replacement.failure = FlushToDisk(AsideName(target));
+    if (!replacement.failure)
+        replacement.failure = copy.MoveTo(spelled, false);
+    if (!replacement.failure)
         replacement.keptAside = true;
     else
-        replacement.notPutBack = Rename(AsideName(target), spelled);
+        replacement.notPutBack = PutAsideBack(target);
 }
 
 } // namespace
 
 Replacement PutNewCopyInPlace(const std::string& target) {
     Replacement replacement;
-    bool there = false;
-    replacement.error = LookFor(target, there);
-    if (replacement.error != ERROR_SUCCESS)
-        return replacement;
-    if (!there) {
-        // A missing game file is no obstacle: the switch puts it back.
-        replacement.error = Rename(NewCopyName(target), target);
+    NameBeside copy(NewCopyName(target));
+    if (copy.What() != NameBeside::Is::Own) {
+        replacement.failure = Unusable(copy, ERROR_FILE_NOT_FOUND);
         return replacement;
     }
-    replacement.error = CheckNotHeld(target);
-    if (replacement.error != ERROR_SUCCESS)
+    bool there = false;
+    if (const DWORD error = LookFor(target, there)) {
+        replacement.failure = Judged(target, error);
+        return replacement;
+    }
+    if (!there) {
+        // A missing game file is no obstacle: the switch puts it back.
+        replacement.failure = copy.MoveTo(target, false);
+        return replacement;
+    }
+    // The aside's name must be free: what else has it is not the program's to replace.
+    if (const NameBeside aside(AsideName(target)); aside.What() != NameBeside::Is::Missing) {
+        replacement.failure = Unusable(aside, ERROR_ALREADY_EXISTS);
+        return replacement;
+    }
+    replacement.failure = CheckNotHeld(target);
+    if (replacement.failure)
         return replacement;
     const std::string spelled = SpelledOnDisk(target);
-    if (!ReplaceKeepingLink(target, spelled, replacement))
-        ReplaceInTwoRenames(target, spelled, replacement);
+    if (!ReplaceKeepingLink(target, spelled, copy, replacement))
+        ReplaceInTwoRenames(target, spelled, copy, replacement);
     return replacement;
 }
 
-DWORD PutAsideBack(const std::string& target) {
-    return Rename(AsideName(target), SpelledOnDisk(target), MOVEFILE_REPLACE_EXISTING);
+Failure PutAsideBack(const std::string& target) {
+    NameBeside aside(AsideName(target));
+    if (aside.What() != NameBeside::Is::Own)
+        return Unusable(aside, ERROR_FILE_NOT_FOUND);
+    return aside.MoveTo(SpelledOnDisk(target), true);
 }
 
 bool AsideIsTheGameFile(const std::string& target) {

@@ -1,7 +1,7 @@
 #pragma once
 // Putting a new copy in its game file's place, and undoing that.
 
-#include <windows.h>
+#include "refusal.h"
 
 #include <string>
 
@@ -12,17 +12,17 @@
 // done to the file it leads to. Where the drive has none (FAT and exFAT), the game file is renamed
 // aside and the copy renamed into its place. The new name takes the game file's spelling.
 struct Replacement {
-    DWORD error = ERROR_SUCCESS;
+    Failure failure;
     bool keptAside = false; // the game file existed, and its old file lies at AsideName(target)
     // After a failure: the game file's old bytes lie aside, since they could not be renamed back
-    // (for the reason here); ERROR_SUCCESS when the game file is as it was.
-    DWORD notPutBack = ERROR_SUCCESS;
+    // (for the reason here); none when the game file is as it was.
+    Failure notPutBack;
 };
 Replacement PutNewCopyInPlace(const std::string& target);
 
 // Undoes a replacement: the game's old file goes back from aside over whatever is in its place,
 // in one rename.
-DWORD PutAsideBack(const std::string& target);
+Failure PutAsideBack(const std::string& target);
 
 // Whether the aside is a second name of the game file itself: a switch that kept it so was cut
 // short before its copy replaced the game file.

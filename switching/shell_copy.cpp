@@ -27,18 +27,24 @@ std::optional<ULONGLONG> FileSize(const std::string& path) {
     return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-// The source opened as the shell's copy reads it: letting others read it too.
-KernelHandle OpenSource(const std::string& source) {
+// The source opened for reading, letting others read and write it: a holder that lets no one read
+// it (a scanner's brief hold, an editor that locks it) makes this fail.
+KernelHandle OpenSource(const std::string& source, DWORD share) {
     return KernelHandle(
-        disk::Open(source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+        disk::Open(source, GENERIC_READ, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
 }
 
 // The source must be there and readable by a program that lets others read it too, as the
 // shell's copy does.
 std::optional<CopyFailure> SourceProblem(const std::string& source) {
-    if (disk::GetAttributes(source) == INVALID_FILE_ATTRIBUTES)
-        return CopyFailure{CopyFailure::Cause::SourceMissing, GetLastError()};
-    const KernelHandle file = OpenSource(source);
+    if (disk::GetAttributes(source) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return CopyFailure{missing ? CopyFailure::Cause::SourceMissing
+                                   : CopyFailure::Cause::SourceUnreadable,
+                           error};
+    }
+    const KernelHandle file = OpenSource(source, FILE_SHARE_READ);
     if (!file) {
         const DWORD error = GetLastError();
         return CopyFailure{IsSharingHold(error) ? CopyFailure::Cause::SourceInUse
@@ -127,8 +133,13 @@ std::optional<CopyFailure> CopyFileWindowsWay(const std::string& SourceFile,
 
     // A brief hold on the mod's file (a scanner's, as on the game files) is waited out; the shell
     // would fail at once. What a lasting one does is the shell's to find.
-    WaitingOutHolds([&] { return OpenSource(SourceFile) ? ERROR_SUCCESS : GetLastError(); },
-                    [] { return false; });
+    WaitingOutHolds(
+        SourceFile,
+        [&] {
+            return OpenSource(SourceFile, FILE_SHARE_READ | FILE_SHARE_WRITE) ? ERROR_SUCCESS
+                                                                              : GetLastError();
+        },
+        [] { return false; });
 
     const ShellOutcome shell = disk::ShellCopy(request, DestinationFile);
 

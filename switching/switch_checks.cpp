@@ -9,29 +9,45 @@
 #include "refusal.h"
 #include "transient_holds.h"
 #include "messages.h"
+#include "virtual_store.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace {
 
 // Creating the new copy beside the game file must be allowed (a folder under Program Files, say,
 // denies it to a player who is not an administrator). Tried with a file under a fresh name that
-// vanishes when closed.
-DWORD CheckCanCreateBeside(const std::string& target) {
+// vanishes when closed; a refusal is the folder's, whoever has the game file open.
+Failure CheckCanCreateBeside(const std::string& target) {
     // A name of its own: a scanner that opens the probe keeps its name taken until it lets go
     // (on Windows, always on FAT), and the copy's name must stay free.
     std::string name;
     if (const DWORD error = FreshName(target, name))
-        return error;
+        return Judged(FolderOf(target), error);
     return WaitingOutHolds(
+        FolderOf(target),
         [&] {
             const KernelHandle probe(disk::Open(name, GENERIC_WRITE, 0, CREATE_NEW,
                                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE));
             return probe ? ERROR_SUCCESS : GetLastError();
         },
         [] { return false; });
+}
+
+// A mod file that is there but no plain file (a pipe or a device, as a Linux folder may hold) is
+// told as such; none is ever opened to be read, which could wait without end.
+std::optional<DWORD> NotAPlainFile(const std::string& source) {
+    const KernelHandle file(disk::Open(source, FILE_READ_ATTRIBUTES,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       OPEN_EXISTING, 0));
+    if (!file)
+        return GetLastError();
+    if (disk::FileType(file.Get(), source) != FILE_TYPE_DISK)
+        return ERROR_INVALID_FUNCTION;
+    return std::nullopt;
 }
 
 } // namespace
@@ -61,8 +77,15 @@ Outcome CheckSources(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs) {
         if (IsFolder(pair.source))
             return FolderInTheWayText(pair.source, FolderPlace::ModFile);
-        if (!Exists(pair.source))
+        bool there = false;
+        const DWORD error = LookFor(pair.source, there);
+        if (error == ERROR_SUCCESS && !there)
             return MissingSourceText(pair.source);
+        const std::optional<DWORD> unreadable =
+            error != ERROR_SUCCESS ? std::optional<DWORD>(error) : NotAPlainFile(pair.source);
+        if (unreadable)
+            return CopyFailedText(pair.source, pair.target,
+                                  {CopyFailure::Cause::SourceUnreadable, *unreadable});
     }
     return std::nullopt;
 }
@@ -93,11 +116,8 @@ Outcome CheckTargets(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs) {
         if (IsReadOnly(pair.target))
             return ReadOnlyText(pair.target);
-        if (const DWORD error = CheckCanCreateBeside(pair.target)) {
-            // A refusal to make a file in the game file's folder, whoever has the game file open.
-            const std::string folder = FolderOf(pair.target);
-            return NotWritableText(pair.target, error, WhyRefused(folder, error));
-        }
+        if (const Failure failure = CheckCanCreateBeside(pair.target))
+            return NotWritableText(pair.target, failure, VirtualCopiesOf(pairs));
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "disk.h"
 #include "disk_steps.h"
 #include "folder_lock.h"
+#include "name_beside.h"
 #include "messages.h"
 #include "names.h"
 #include "replacement.h"
@@ -19,28 +20,44 @@
 
 namespace {
 
-// Gives the new copy the marks the game file should keep: not read-only (the shell copies a tree
-// file's read-only mark along with it, and every later switch would be refused), and hidden or
-// system if the game file is.
-DWORD MarkNewCopy(const std::string& target) {
-    const std::string copy = NewCopyName(target);
-    const DWORD attributes = disk::GetAttributes(copy);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError();
-    DWORD game = disk::GetAttributes(target);
-    if (game == INVALID_FILE_ATTRIBUTES)
-        game = 0;
-    const DWORD marked = (attributes & ~FILE_ATTRIBUTE_READONLY) |
-                         (game & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    if (marked == attributes)
-        return ERROR_SUCCESS;
-    return LastErrorIfFailed(disk::SetAttributes(copy, marked));
-}
-
 // Removes the new copies of a click.
 void DiscardCopies(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs)
         Discard(NewCopyName(pair.target), pair.target);
+}
+
+// The new copy's name, looked at as the shell's copy will reach it: the tidy-up left it free, and
+// what has it since is not the program's to write over; a copy of its own is discarded.
+Outcome FreeForTheCopy(const std::string& target) {
+    const std::string copy = NewCopyName(target);
+    NameBeside name(copy);
+    switch (name.What()) {
+    case NameBeside::Is::Missing:
+        return std::nullopt;
+    case NameBeside::Is::Folder:
+        return FolderInTheWayText(copy, FolderPlace::SwitchName, target);
+    case NameBeside::Is::NotOwn:
+        return NotOwnNameText(name.Problem(), target);
+    case NameBeside::Is::Unknown:
+        return NotWritableText(target, name.Problem());
+    case NameBeside::Is::Own:
+        break;
+    }
+    if (const Failure failure = Discard(name, target))
+        return NotTidiedText(copy, target, failure);
+    return std::nullopt;
+}
+
+// Gives the new copy the marks the game file should keep: not read-only (the shell copies a tree
+// file's read-only mark along with it, and every later switch would be refused), and hidden or
+// system if the game file is.
+Failure MarkNewCopy(NameBeside& copy, const std::string& target) {
+    DWORD game = disk::GetAttributes(target);
+    if (game == INVALID_FILE_ATTRIBUTES)
+        game = 0;
+    return copy.SetAttributes(
+        (copy.Attributes() & ~(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL)) |
+        (game & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)));
 }
 
 // Copies the tree file of pairs[i] beside its game file and writes it through to the disk. A
@@ -50,20 +67,29 @@ Outcome CopyBeside(std::span<const FilePair> pairs, size_t i) {
     const FilePair& pair = pairs[i];
     const std::string target = pair.target;
     const std::string copy = NewCopyName(target);
+    if (Outcome taken = FreeForTheCopy(target)) {
+        DiscardCopies(pairs.first(i));
+        return taken;
+    }
     if (std::optional<CopyFailure> failure = CopyFileWindowsWay(pair.source, copy)) {
         DiscardCopies(pairs.first(i + 1));
         if (failure->cause == CopyFailure::Cause::NoRoom)
             MeasureRoomForGroup(*failure, pairs.first(i + 1), copy);
         return CopyFailedText(pair.source, target, *failure);
     }
-    DWORD error = MarkNewCopy(target);
-    const bool marked = error == ERROR_SUCCESS;
+    NameBeside made(copy);
+    Failure failure =
+        made.What() == NameBeside::Is::Own ? MarkNewCopy(made, target)
+        : made.What() == NameBeside::Is::NotOwn || made.What() == NameBeside::Is::Unknown
+            ? made.Problem()
+            : Judged(copy, ERROR_FILE_NOT_FOUND);
+    const bool marked = !failure;
     if (marked)
-        error = FlushToDisk(copy);
-    if (error == ERROR_SUCCESS)
+        failure = FlushToDisk(copy);
+    if (!failure)
         return std::nullopt;
     DiscardCopies(pairs.first(i + 1));
-    return marked ? NotFlushedText(target, error) : NotMarkedText(target, error);
+    return marked ? NotFlushedText(target, failure) : NotMarkedText(target, failure);
 }
 
 // A game file whose new copy is in place.
@@ -83,11 +109,11 @@ std::vector<NotPutBack> Undo(const std::vector<Installed>& installed,
         const std::string& target = installed[done].target;
         // A game file that was missing before the switch is missing again.
         if (!installed[done].keptAside) {
-            if (const DWORD error = Discard(target, target))
-                notPutBack.push_back({target, error});
-        } else if (const DWORD error = PutAsideBack(target)) {
-            notPutBack.push_back({target, error});
-        } else if (FlushToDisk(target) != ERROR_SUCCESS) {
+            if (Failure failure = Discard(target, target))
+                notPutBack.push_back({target, std::move(failure)});
+        } else if (Failure failure = PutAsideBack(target)) {
+            notPutBack.push_back({target, std::move(failure)});
+        } else if (FlushToDisk(target)) {
             flushed = false;
         }
     }
@@ -98,15 +124,16 @@ std::vector<NotPutBack> Undo(const std::vector<Installed>& installed,
 }
 
 // Every game file of the group is flushed in its new place before any old bytes are discarded
-// (disk_steps.h, FlushToDisk).
-DWORD FlushInstalled(const std::vector<Installed>& installed, std::string& failed) {
+// (disk_steps.h, FlushToDisk). A flush that a program holding a game file outlasts leaves the
+// switch done (its renames are) with the old files aside, for the next click to discard: until the
+// flush, a power cut may take back a rename on FAT and exFAT, and the aside is what then puts the
+// game file back.
+bool FlushInstalled(const std::vector<Installed>& installed) {
     for (const Installed& done : installed) {
-        if (const DWORD error = FlushToDisk(done.target)) {
-            failed = done.target;
-            return error;
-        }
+        if (FlushToDisk(done.target))
+            return false;
     }
-    return ERROR_SUCCESS;
+    return true;
 }
 
 // Puts every copied file in place, each game file's old file kept aside, or none of them.
@@ -114,39 +141,29 @@ Outcome Install(std::span<const FilePair> pairs) {
     std::vector<Installed> installed;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const std::string target = pairs[i].target;
-        const Replacement replacement = PutNewCopyInPlace(target);
-        if (replacement.error != ERROR_SUCCESS) {
+        Replacement replacement = PutNewCopyInPlace(target);
+        if (replacement.failure) {
             std::vector<NotPutBack> notPutBack;
-            if (replacement.notPutBack != ERROR_SUCCESS)
-                notPutBack.push_back({target, replacement.notPutBack});
+            if (replacement.notPutBack)
+                notPutBack.push_back({target, std::move(replacement.notPutBack)});
             const std::vector<NotPutBack> undone = Undo(installed, pairs.subspan(i));
             notPutBack.insert(notPutBack.end(), undone.begin(), undone.end());
-            return CannotReplaceText(target, replacement.error,
-                                     WhyRefused(target, replacement.error), notPutBack);
+            return CannotReplaceText(target, replacement.failure, notPutBack);
         }
         installed.push_back({target, replacement.keptAside});
     }
-    std::string failed;
-    if (const DWORD error = FlushInstalled(installed, failed)) {
-        const std::vector<NotPutBack> notPutBack = Undo(installed, {});
-        return notPutBack.empty()
-                   ? NotFlushedText(failed, error)
-                   : CannotReplaceText(failed, error, WhyRefused(failed, error), notPutBack);
-    }
     // Should a removal fail, the next run that touches the file removes it.
-    for (const Installed& done : installed)
-        Discard(AsideName(done.target), done.target);
+    if (FlushInstalled(installed)) {
+        for (const Installed& done : installed)
+            Discard(AsideName(done.target), done.target);
+    }
     return std::nullopt;
 }
 
 // After a switch: the player's own copies of the switched files, which the game may read instead
 // (virtual_store.h), told in one box.
-Outcome VirtualCopiesOf(std::span<const FilePair> pairs) {
-    std::vector<VirtualCopy> copies;
-    for (const FilePair& pair : pairs) {
-        if (std::wstring copy = VirtualCopyOf(pair.target); !copy.empty())
-            copies.push_back({pair.target, std::move(copy)});
-    }
+Outcome ToldOfVirtualCopies(std::span<const FilePair> pairs) {
+    const std::vector<VirtualCopy> copies = VirtualCopiesOf(pairs);
     if (copies.empty())
         return std::nullopt;
     return VirtualCopiesText(copies);
@@ -173,7 +190,7 @@ Outcome Switch(std::span<const FilePair> pairs) {
     }
     if (Outcome failed = Install(pairs))
         return failed;
-    return VirtualCopiesOf(pairs);
+    return ToldOfVirtualCopies(pairs);
 }
 
 } // namespace

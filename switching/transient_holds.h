@@ -5,14 +5,18 @@
 // Windows a file whose delete waits for such a holder denies access. So every step of a switch
 // that opens, renames or deletes a file waits such a hold out: it tries again after pauses that
 // grow from 10 ms to 200 ms, for up to two seconds from its first failure. A hold that outlasts
-// that is a real one (the running game, say), and the switch stops and says so.
+// that is a real one (the running game, say), and the switch stops and says so. A failure for
+// any other cause (a folder only an administrator may change, say) is told at once.
 //
 // Two seconds, as others settled it: SQLite retries such errors for about 1.4 s, Go's robustio
 // for 2 s; scanners seldom hold a file longer than a few hundred milliseconds.
 
-#include "disk.h"
+#include "platform/function_ref.h"
+#include "refusal.h"
 
 #include <windows.h>
+
+#include <string>
 
 inline constexpr DWORD kHoldPatienceMs = 2000;
 
@@ -21,25 +25,10 @@ inline bool IsSharingHold(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
-inline bool IsTransientHold(DWORD error) {
-    return IsSharingHold(error) || error == ERROR_ACCESS_DENIED;
-}
-
-// Runs step() (which returns a system error code) until it succeeds, fails for another reason, or
-// a hold outlasts the patience. After each failure done() looks at the disk: a step reported as
-// failed may have happened after all (a rename that a drive carried out, say), and then it counts
-// as done and is not tried again. A step whose denial means something else than a hold counts
-// only sharing holds (isHold = IsSharingHold).
-template <typename Step, typename Done, typename Hold = bool (*)(DWORD)>
-DWORD WaitingOutHolds(Step step, Done done, Hold isHold = IsTransientHold) {
-    const ULONGLONG started = disk::Ticks();
-    DWORD pause = 10;
-    for (DWORD error = step();; error = step()) {
-        if (error == ERROR_SUCCESS || done())
-            return ERROR_SUCCESS;
-        if (!isHold(error) || disk::Ticks() - started >= kHoldPatienceMs)
-            return error;
-        disk::Pause(pause);
-        pause = pause < 100 ? pause * 2 : 200;
-    }
-}
+// Runs step() (which returns a system error code) until it succeeds, fails for another cause than
+// a hold, or a hold outlasts the patience. After each failure done() looks at the disk: a step
+// reported as failed may have happened after all (a rename that a drive carried out, say), and
+// then it counts as done and is not tried again. Otherwise the failure's cause is judged at once,
+// while whatever caused it is still there; `path` is the file the step is about.
+Failure WaitingOutHolds(const std::string& path, FunctionRef<DWORD()> step,
+                        FunctionRef<bool()> done);

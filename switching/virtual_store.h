@@ -5,8 +5,18 @@
 // from before Windows Vista, started without those rights, reads that copy in place of the file
 // in its folder for as long as it is there: a switch of the real file is then lost on it.
 
-#include <string>
+#include "file_pair.h"
 
-// The player's virtual copy of a game file (a path relative to the current folder), or "" where
-// there is none.
-std::wstring VirtualCopyOf(const std::string& target);
+#include <span>
+#include <string>
+#include <vector>
+
+// A game file of which Windows keeps the player's own copy.
+struct VirtualCopy {
+    std::string target;
+    std::wstring copy;
+};
+
+// The copies of the group's game files (paths relative to the current folder) in the store of the
+// account the program runs as; none outside the folders Windows virtualizes.
+std::vector<VirtualCopy> VirtualCopiesOf(std::span<const FilePair> pairs);

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "switching/disk.h"
 #include "platform/known_folders.h"
+#include "switching/names.h"
 #include "switching/switch_files.h"
 #include "window/control_ids.h"
 #include "support/box_checks.h"
@@ -17,6 +18,8 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <sddl.h>
 
 namespace {
 
@@ -107,14 +110,21 @@ TEST_F(DeniedGameTest, TheWindowSaysSoAndKeepsWorking) {
                                 *ReadBytes("Duzuruzo5\\Peds\\Pimps\\pedgrp.dat"));
 }
 
-// Where a replacement is refused, and why, as the gate makes the game file's second name fail with
-// the error the system gives for that cause.
+// Where a switch is refused, and why, as the gate makes a step fail with the error the system
+// gives for that cause: the game file's second name, or the file the switch makes beside it to
+// learn whether it may. A cause that no wait mends is told at once.
 enum class Place { Temporary, Favorites, ProgramFiles };
+enum class Refused { SecondName, NewFile };
+// Controlled folder access's setting, as Windows Security keeps it: its value, or none, or one
+// this account may not read (which Microsoft has been doing for standard accounts).
+constexpr DWORD kNotSet = 0;
+constexpr DWORD kUnreadable = ~0u;
 
 struct CauseCase {
     const char* name;
     Place place;
-    DWORD controlledFolderAccess; // the setting's value, or 0 where it is not set
+    DWORD controlledFolderAccess;
+    Refused refused;
     DWORD error;
     const char* said; // what the box says of the cause ("" where the test's rights decide)
 };
@@ -123,34 +133,47 @@ void PrintTo(const CauseCase& cause, std::ostream* out) {
     *out << cause.name;
 }
 
+// clang-format off
 const CauseCase kCauses[] = {
-    {"ReadOnlyDrive", Place::Temporary, 0, ERROR_WRITE_PROTECT, "drive is read-only"},
-    {"ControlledFolderAccess", Place::Favorites, 1, ERROR_ACCESS_DENIED,
-     "Allow an app through Controlled folder access"},
+    {"ReadOnlyDrive",                   Place::Temporary,    kNotSet,     Refused::SecondName, ERROR_WRITE_PROTECT,  "drive is read-only"},
+    // Windows Security lets an allowed program change files only once it starts again.
+    {"ControlledFolderAccess",          Place::Favorites,    1,           Refused::SecondName, ERROR_ACCESS_DENIED,  "close this program, start it again"},
+    // A blocked change is reported to some programs as a missing file.
+    {"ControlledFolderAccessNotFound",  Place::Favorites,    1,           Refused::NewFile,    ERROR_FILE_NOT_FOUND, "Allow an app through Controlled folder access"},
+    {"ControlledFolderAccessNoPath",    Place::Favorites,    1,           Refused::NewFile,    ERROR_PATH_NOT_FOUND, "Allow an app through Controlled folder access"},
+    {"ControlledFolderAccessUnread",    Place::Favorites,    kUnreadable, Refused::NewFile,    ERROR_ACCESS_DENIED,  "\"Unauthorized changes blocked\""},
+    {"ControlledFolderAccessUnreadNotFound", Place::Favorites, kUnreadable, Refused::NewFile,  ERROR_FILE_NOT_FOUND, "\"Unauthorized changes blocked\""},
     // Only recording, or not about this folder: the folder's permissions are the cause.
-    {"ControlledFolderAccessAuditing", Place::Favorites, 2, ERROR_ACCESS_DENIED,
-     "Windows does not let this program"},
-    {"ControlledFolderAccessElsewhere", Place::Temporary, 1, ERROR_ACCESS_DENIED,
-     "Windows does not let this program"},
-    {"ProtectedFolder", Place::ProgramFiles, 0, ERROR_ACCESS_DENIED, ""},
+    {"ControlledFolderAccessAuditing",  Place::Favorites,    2,           Refused::SecondName, ERROR_ACCESS_DENIED,  "Windows does not let this program"},
+    {"ControlledFolderAccessElsewhere", Place::Temporary,    1,           Refused::SecondName, ERROR_ACCESS_DENIED,  "Windows does not let this program"},
+    {"NotFoundElsewhere",               Place::Temporary,    1,           Refused::NewFile,    ERROR_FILE_NOT_FOUND, "Click again to try once more"},
+    {"ProtectedFolder",                 Place::ProgramFiles, kNotSet,     Refused::SecondName, ERROR_ACCESS_DENIED,  ""},
+    {"ProtectedFolderNewFile",          Place::ProgramFiles, kNotSet,     Refused::NewFile,    ERROR_ACCESS_DENIED,  ""},
     // A game file that is a hard link into a store whose file has all the names it may have.
-    {"TooManyLinks", Place::Temporary, 0, ERROR_TOO_MANY_LINKS, "as many names (hard links)"},
+    {"TooManyLinks",                    Place::Temporary,    kNotSet,     Refused::SecondName, ERROR_TOO_MANY_LINKS, "as many names (hard links)"},
 };
+// clang-format on
 
-// Controlled folder access's setting, as Windows Security keeps it, for the test's time.
+// Controlled folder access's setting, as Windows Security keeps it, for the test's time. One this
+// account may not read is set to block, and its key denied to reading (Wine checks a key's
+// permissions as Windows does).
 class ControlledFolderAccessSetting {
   public:
     explicit ControlledFolderAccessSetting(DWORD mode) {
-        if (mode == 0)
+        if (mode == kNotSet)
             return;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
-                        nullptr, &key_, nullptr);
-        set_ =
-            key_ && RegSetValueExW(key_, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mode),
-                                   sizeof(mode)) == ERROR_SUCCESS;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0,
+                        KEY_SET_VALUE | WRITE_DAC | KEY_WOW64_64KEY, nullptr, &key_, nullptr);
+        const DWORD value = mode == kUnreadable ? 1 : mode;
+        set_ = key_ &&
+               RegSetValueExW(key_, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                              sizeof(value)) == ERROR_SUCCESS;
+        if (set_ && mode == kUnreadable)
+            set_ = Secure(L"D:(D;;KR;;;WD)(A;;KA;;;WD)");
     }
     ~ControlledFolderAccessSetting() {
         if (key_) {
+            Secure(L"D:(A;;KA;;;WD)");
             RegDeleteValueW(key_, kValue);
             RegCloseKey(key_);
         }
@@ -161,6 +184,17 @@ class ControlledFolderAccessSetting {
     bool Set() const { return set_; }
 
   private:
+    bool Secure(const wchar_t* descriptor) const {
+        PSECURITY_DESCRIPTOR security = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                                  &security, nullptr))
+            return false;
+        const bool set =
+            RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, security) == ERROR_SUCCESS;
+        LocalFree(security);
+        return set;
+    }
+
     static constexpr wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows Defender\\Windows Defender "
                                       L"Exploit Guard\\Controlled Folder Access";
     static constexpr wchar_t kValue[] = L"EnableControlledFolderAccess";
@@ -198,27 +232,39 @@ class RefusalCauseTest : public testing::TestWithParam<CauseCase> {};
 TEST_P(RefusalCauseTest, IsNamedWithWhatToDo) {
     const CauseCase& cause = GetParam();
     // The game file's second name is refused (where the drive has hard links, a second name of
-    // the new copy is not): the refusal is the game file's own, and is told.
-    struct LinkRefused final : DiskHook {
+    // the new copy is not): the refusal is the game file's own, and is told. Or the file the
+    // switch makes beside the game file, under a fresh name, to learn whether it may.
+    struct Refuser final : DiskHook {
+        Refused refused;
         DWORD error;
-        explicit LinkRefused(DWORD refusal) : error(refusal) {}
+        DWORD paused = 0;
         DiskAnswer Before(DiskCall call, const std::string& path) override {
-            if (call == DiskCall::Link && path == "models\\generic.txd")
-                return {error, false};
-            return {};
+            const std::string name = path.substr(path.rfind('\\') + 1);
+            const bool refuse = refused == Refused::SecondName
+                                    ? call == DiskCall::Link && path == "models\\generic.txd"
+                                    : call == DiskCall::Open && path.rfind("models\\", 0) == 0 &&
+                                          IsDiscardedName(name, "generic.txd");
+            return refuse ? DiskAnswer{error, false} : DiskAnswer{};
+        }
+        void Pause(DWORD milliseconds) override {
+            paused += milliseconds;
+            DiskHook::Pause(milliseconds);
         }
     };
     const ControlledFolderAccessSetting setting(cause.controlledFolderAccess);
-    ASSERT_EQ(setting.Set(), cause.controlledFolderAccess != 0);
+    ASSERT_EQ(setting.Set(), cause.controlledFolderAccess != kNotSet);
     const std::string parent = FolderFor(cause.place);
     ASSERT_EQ(parent.empty(), cause.place == Place::Temporary);
     const GameFolder game(parent);
     const auto before = Snapshot();
     const ModalWatchdog watchdog;
-    LinkRefused refused(cause.error);
-    SetDiskHook(&refused);
+    Refuser refuser;
+    refuser.refused = cause.refused;
+    refuser.error = cause.error;
+    SetDiskHook(&refuser);
     const Outcome shown = Choose(kColour16);
     SetDiskHook(nullptr);
+    EXPECT_EQ(refuser.paused, 0u) << "waited for a cause that no wait mends";
 
     const char* said = *cause.said        ? cause.said
                        : TestIsElevated() ? "Windows does not let this program"

@@ -9,6 +9,7 @@
 #include "harness/option_cases.h"
 #include "support/switching_fixture.h"
 #include "support/temp_folder.h"
+#include "harness/wait_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -74,38 +75,93 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkedGameTest, testing::Values("absolute", "rel
                              return std::string(kind.param);
                          });
 
-// A name the program uses beside a game file while it switches, found as a link to a file outside
-// the game folder (not anything the program left): the click stops with one box that names it,
-// and neither the link nor the file it leads to is touched, read-only mark included. Under Wine
-// a rename or delete of such a link would act on the file it leads to.
-class LeftoverLinkTest : public GameFolderTest, public testing::WithParamInterface<const char*> {};
+// A name the program uses beside a game file while it switches, found as something it did not
+// leave there: a link to a file outside the game folder, or to nothing; a name in other capitals
+// that the folder finds for the program's own (a Linux folder tells them apart); another name of a
+// read-only file outside. Each click stops with one box that names it, and neither the name nor
+// the file outside is touched, read-only mark included, nor is the game file. Under Wine a rename
+// or delete of a link acts on the file it leads to, and a file's marks are shared by all its names.
+struct LeftoverCase {
+    const char* kind; // the game folder support/game-folders.sh made for it
+    const char* named;
+    const char* says;
+    bool dangling = false; // the name leads to no file
+    bool gameThere = true; // the game file is there beside it
+};
 
-TEST_P(LeftoverLinkTest, IsNamedAndNotFollowed) {
+void PrintTo(const LeftoverCase& leftover, std::ostream* out) {
+    *out << leftover.kind;
+}
+
+const LeftoverCase kLeftovers[] = {
+    {"new", "models\\generic.txd.duzuruz-new", "is a link to a file elsewhere"},
+    {"aside", "models\\generic.txd.duzuruz-aside", "is a link to a file elsewhere"},
+    {"3fa0c", "models\\generic.txd.duzuruz-3fa0c", "is a link to a file elsewhere"},
+    {"other-capitals", "models\\generic.txd.DUZURUZ-NEW", "differs in capitals alone"},
+    {"aside-to-nothing", "models\\generic.txd.duzuruz-aside",
+     "is a link to a file that is not there", true},
+    {"new-to-nowhere", "models\\generic.txd.duzuruz-new", "is a link to a file that is not there",
+     true},
+    {"aside-other-name", "models\\generic.txd.duzuruz-aside", "is another name (a hard link)"},
+    {"aside-other-name-alone", "models\\generic.txd.duzuruz-aside", "is another name (a hard link)",
+     false, false},
+};
+
+class NotOwnNameTest : public GameFolderTest, public testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(NotOwnNameTest, IsNamedAndLeftAlone) {
+    const LeftoverCase& leftover = GetParam();
     const std::string root = folders_ + "\\leftover-links";
-    const std::string outside = root + "\\outside-" + GetParam() + ".txt";
+    const std::string outside = root + "\\outside-" + leftover.kind + ".txt";
     const std::optional<std::string> bytes = ReadBytes(outside);
     ASSERT_TRUE(bytes) << "the prepared file " << outside;
-    ASSERT_TRUE(SetCurrentDirectoryA((root + "\\" + GetParam()).c_str()));
-    const std::string link = std::string("models\\generic.txd.duzuruz-") + GetParam();
+    ASSERT_TRUE(SetCurrentDirectoryA((root + "\\" + leftover.kind).c_str()));
+    const std::optional<std::string> game = ReadBytes("models\\generic.txd");
+    ASSERT_EQ(game.has_value(), leftover.gameThere);
 
     for (int click = 0; click < 2; ++click) {
         const Outcome shown = Choose(kColour16);
-        ExpectOneNothingChangedBox(shown, link, {"is a link to a file elsewhere"});
+        ExpectOneNothingChangedBox(shown, leftover.named, {leftover.says});
     }
-    EXPECT_EQ(ReadBytes("models\\generic.txd"),
-              ReadBytes("Duzuruzo5\\Colour\\Default\\generic.txd"))
-        << "the game file is as it was";
+    EXPECT_EQ(ReadBytes("models\\generic.txd"), game) << "the game file is as it was";
+    if (!leftover.dangling) {
+        EXPECT_EQ(ReadBytes(leftover.named), bytes) << "the name still leads to the file outside";
+    }
     SetCurrentDirectoryA(root.c_str());
     EXPECT_EQ(ReadBytes(outside), bytes);
     EXPECT_TRUE(GetFileAttributesA(outside.c_str()) & FILE_ATTRIBUTE_READONLY)
         << "the file outside lost its read-only mark";
-    EXPECT_EQ(ReadBytes(root + "\\" + GetParam() + "\\" + link), bytes)
-        << "the link is still there";
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, LeftoverLinkTest, testing::Values("new", "aside", "3fa0c"),
-                         [](const testing::TestParamInfo<const char*>& name) {
-                             return std::string(name.param);
+INSTANTIATE_TEST_SUITE_P(Names, NotOwnNameTest, testing::ValuesIn(kLeftovers),
+                         [](const testing::TestParamInfo<LeftoverCase>& leftover) {
+                             std::string name = leftover.param.kind;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// A mod file that is no file at all, as a Linux folder may hold (a named pipe, a link to a
+// device): the box says that it cannot be read, not that it is missing, and comes at once, as
+// nothing waits to read it.
+class UnreadableModTest : public GameFolderTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableModTest, IsToldAsUnreadable) {
+    ASSERT_TRUE(SetCurrentDirectoryA((folders_ + "\\unreadable-mod\\" + GetParam()).c_str()));
+    const std::optional<std::string> game = ReadBytes("models\\generic.txd");
+    const ULONGLONG started = GetTickCount64();
+    const Outcome shown = Choose(kColour16);
+    EXPECT_LT(GetTickCount64() - started, Scaled(5000));
+    const std::string text = ExpectOneNothingChangedBox(shown, "Duzuruzo5\\Colour\\16\\generic.txd",
+                                                        {"the mod's file cannot be read"});
+    EXPECT_EQ(text.find("missing"), std::string::npos) << text;
+    EXPECT_EQ(ReadBytes("models\\generic.txd"), game);
+    EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
+    SetCurrentDirectoryA(folders_.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableModTest, testing::Values("pipe", "device"),
+                         [](const testing::TestParamInfo<const char*>& kind) {
+                             return std::string(kind.param);
                          });
 
 // A game file that is a link to a file on another drive: under Wine, a second name or a rename of

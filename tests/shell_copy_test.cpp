@@ -145,4 +145,26 @@ TEST(SystemErrorTextTest, UnknownCodeStillGetsAText) {
               "Error 805306367: No description is known for this error.");
 }
 
+// The box that asks for an administrator, shown while the program runs without those rights,
+// names the player's own copies of the game's files that Windows keeps: started as administrator,
+// the program may run as another account and would not find them after its switch. Wine runs
+// every program elevated, so the box is made here as the switch makes it.
+TEST(NeedsAdministratorTextTest, NamesThePlayersCopiesKeptByWindows) {
+    const VirtualCopy copies[] = {{"models\\particle.txd",
+                                   L"C:\\Users\\Player\\AppData\\Local\\VirtualStore\\Program "
+                                   L"Files\\Game\\models\\particle.txd"}};
+    const Failure denied{ERROR_ACCESS_DENIED, "models", Refusal::NeedsAdministrator};
+    std::string text = Narrow(NotWritableText("models\\particle.txd", denied, copies));
+    std::erase(text, '\n'); // a long path is broken into lines
+    for (const char* phrase :
+         {"Start this program as administrator", "a copy of \"models\\particle.txd\" of your own",
+          "VirtualStore\\Program Files\\Game\\models\\particle.txd", "delete it"})
+        EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " in: " << text;
+    // Without the need for an administrator, the copies are told after the switch as ever.
+    const Failure notAllowed{ERROR_ACCESS_DENIED, "models", Refusal::NotAllowed};
+    EXPECT_EQ(
+        Narrow(NotWritableText("models\\particle.txd", notAllowed, copies)).find("VirtualStore"),
+        std::string::npos);
+}
+
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sddl.h>
+
 #include <algorithm>
 #include <iostream>
 #include <tuple>
@@ -690,6 +692,136 @@ TEST_F(SwitchingTest, AHoldLeftByAnEndedHolderIsTakenOver) {
 
     EXPECT_EQ(Choose(kColour16), std::nullopt);
     ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}});
+}
+
+// A lock made by a copy of the program that grants the others nothing but synchronization, as a
+// copy started as administrator may: the click waits for that copy's switch to end, then switches.
+DWORD WINAPI HoldLockAWhile(void* ready) {
+    PSECURITY_DESCRIPTOR waitOnly = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1,
+                                                         &waitOnly, nullptr);
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), waitOnly, FALSE};
+    const KernelHandle lock(CreateMutexW(&attributes, TRUE, GameFolderLockName().c_str()));
+    LocalFree(waitOnly);
+    SetEvent(ready);
+    Sleep(300);
+    if (lock)
+        ReleaseMutex(lock.Get());
+    return lock ? 0 : 1;
+}
+
+TEST_F(SwitchingTest, ALockThatGrantsOnlyWaitingIsWaitedFor) {
+    const KernelHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const KernelHandle holder(CreateThread(nullptr, 0, HoldLockAWhile, ready.Get(), 0, nullptr));
+    ASSERT_EQ(WaitForSingleObject(ready.Get(), Scaled(10000)), WAIT_OBJECT_0);
+    EXPECT_EQ(Choose(kColour16), std::nullopt);
+    ASSERT_EQ(WaitForSingleObject(holder.Get(), Scaled(10000)), WAIT_OBJECT_0);
+    DWORD made = 1;
+    GetExitCodeThread(holder.Get(), &made);
+    EXPECT_EQ(made, 0u) << "the test's lock was made";
+    ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}});
+}
+
+// A hook at the disk's gate that counts the time the switch waits for holds; its clock is the
+// hook's own, so that a hold it makes lasts as long as the switch's waits say.
+struct WaitCounter : DiskHook {
+    DiskAnswer Before(DiskCall, const std::string&) override { return {}; }
+    void Pause(DWORD milliseconds) override {
+        paused += milliseconds;
+        DiskHook::Pause(milliseconds);
+    }
+    DWORD paused = 0;
+};
+
+// A program that holds the game's old file kept aside (a sync client that opens it as it appears,
+// sharing reading only) for three seconds: the rename of the new copy over the game file fails
+// for as long as the switch waits, and the box names that program as the cause, judged while it
+// still holds the file, not the folder's permissions, once it has let go.
+TEST_F(SwitchingTest, AHoldsCauseIsJudgedWhileItHolds) {
+    struct AsideHolder final : WaitCounter {
+        DiskAnswer Before(DiskCall call, const std::string& path) override {
+            if (call == DiskCall::Rename && path == "models\\generic.txd.duzuruz-new" &&
+                !tookHold) {
+                tookHold = true;
+                held =
+                    KernelHandle(CreateFileA("models\\generic.txd.duzuruz-aside", GENERIC_READ,
+                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+                heldFrom = paused;
+            }
+            return {};
+        }
+        void Pause(DWORD milliseconds) override {
+            WaitCounter::Pause(milliseconds);
+            if (held && paused - heldFrom >= 3000)
+                held.Reset();
+        }
+        KernelHandle held;
+        bool tookHold = false;
+        DWORD heldFrom = 0;
+    } holder;
+    SetDiskHook(&holder);
+    const Outcome shown = Choose(kColour16);
+    SetDiskHook(nullptr);
+    ASSERT_TRUE(holder.tookHold) << "the switch made no rename of its new copy";
+    const std::string text = ExpectOneNothingChangedBox(shown, "models\\generic.txd",
+                                                        {"Another program has the file open"});
+    EXPECT_EQ(text.find("Windows does not let"), std::string::npos) << text;
+    ExpectGameFiles({});
+}
+
+// A program that holds the new game file once the switch has put it in place, and lets no one
+// write it, outlasts the flush that writes its name through to the disk: the switch stays made
+// (its renames are), with no box, and the game's old file stays aside until the next click, which
+// puts the next switch in place and leaves nothing.
+TEST_F(SwitchingTest, AFlushThatAHoldOutlastsLeavesTheSwitchMade) {
+    struct FlushHeld final : DiskHook {
+        DiskAnswer Before(DiskCall call, const std::string& path) override {
+            if (call == DiskCall::Flush && path == "models\\generic.txd")
+                return {ERROR_SHARING_VIOLATION, false};
+            return {};
+        }
+    } held;
+    SetDiskHook(&held);
+    const Outcome shown = Choose(kColour16);
+    SetDiskHook(nullptr);
+    EXPECT_EQ(shown, std::nullopt);
+    ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}});
+    EXPECT_TRUE(FileExists("models\\generic.txd.duzuruz-aside")) << "the old file went unflushed";
+    EXPECT_EQ(Choose(kColourDefault), std::nullopt);
+    ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\Default\\generic.txd"}});
+}
+
+// Every fresh name beside the game file is denied to a look (on Windows, a name whose delete waits
+// for its holder reads as denied): the box gives that denial, not "the file exists".
+TEST_F(SwitchingTest, FreshNamesDeniedAreToldAsDenied) {
+    struct FreshNamesDenied final : DiskHook {
+        DiskAnswer Before(DiskCall call, const std::string& path) override {
+            const std::string name = path.substr(path.rfind('\\') + 1);
+            if (call == DiskCall::Look && IsDiscardedName(name, "generic.txd"))
+                return {ERROR_ACCESS_DENIED, false};
+            return {};
+        }
+    } denied;
+    const auto before = Snapshot();
+    SetDiskHook(&denied);
+    const Outcome shown = Choose(kColour16);
+    SetDiskHook(nullptr);
+    const std::string text = ExpectOneNothingChangedBox(shown, "models\\generic.txd", {"Error 5:"});
+    EXPECT_EQ(text.find("Error 80"), std::string::npos) << text;
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// An editor that has the mod's file open for writing, letting others read it: the switch does not
+// wait for it as for a scanner's hold that lets no one read.
+TEST_F(SwitchingTest, AModFileOpenForWritingIsNotWaitedFor) {
+    const KernelHandle editor(CreateFileA("Duzuruzo5\\Colour\\16\\generic.txd", GENERIC_WRITE,
+                                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(editor);
+    WaitCounter counter;
+    SetDiskHook(&counter);
+    const Outcome shown = Choose(kColour16);
+    SetDiskHook(nullptr);
+    EXPECT_EQ(counter.paused, 0u) << (shown ? Narrow(*shown) : "");
 }
 
 // Files unpacked from some archives or copied from a disc are read-only, and the shell copies

@@ -511,7 +511,7 @@ TEST_P(BoxTest, EveryKindFitsA1024By768Screen) {
         PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
         shower.WriteLine();
     }
-    EXPECT_EQ(boxes, 33) << "kinds of box shown";
+    EXPECT_EQ(boxes, 38) << "kinds of box shown";
     EXPECT_TRUE(shower.WaitForExit()) << "the boxes close with OK";
 }
 

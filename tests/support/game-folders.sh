@@ -4,10 +4,19 @@
 #     game files are symbolic links with absolute paths, symbolic links with relative paths, or
 #     hard links, into FOLDER/linked/store-<kind>, as mod managers deploy game files (on Linux,
 #     and some on Windows). The store's files say which store and file they are.
-#   FOLDER/leftover-links/<name>: game folders where a name the program uses beside
-#     models/generic.txd while it switches ("new", "aside", or a discarded file's "3fa0c") is a
-#     symbolic link to FOLDER/leftover-links/outside-<name>.txt, a read-only file outside the
-#     game folder.
+#   FOLDER/leftover-links/<kind>: game folders where a name the program uses beside
+#     models/generic.txd while it switches is not a file of its own, beside
+#     FOLDER/leftover-links/outside-<kind>.txt, a read-only file outside the game folder:
+#       new, aside, 3fa0c: that name (".duzuruz-new", ".duzuruz-aside", a discarded file's
+#         ".duzuruz-3fa0c") is a symbolic link to the file outside;
+#       other-capitals: a file of the program's under ".duzuruz-new", and ".DUZURUZ-NEW", a link
+#         to the file outside, which the folder also finds under the first name once it is gone;
+#       aside-to-nothing, new-to-nowhere: ".duzuruz-aside" is a link to a missing file outside,
+#         ".duzuruz-new" a link into a missing folder;
+#       aside-other-name, aside-other-name-alone: ".duzuruz-aside" is another name (a hard link)
+#         of the file outside; in the second the game file is missing.
+#   FOLDER/unreadable-mod/<kind>: game folders whose mod file Colour/16/generic.txd is a named
+#     pipe ("pipe") or a link to a device ("device").
 #   FOLDER/other-drive/game: a game folder whose four game files are symbolic links to a store on
 #     another file system, FOLDER/other-drive/store (a small tmpfs), as a mod manager on Linux may
 #     keep one on a second drive. Where it cannot be mounted, FOLDER/other-drive.unsupported says
@@ -51,13 +60,38 @@ done
 
 # Beside the colour group's game file, which the tests' clicks switch.
 colour=$(option_game_files Colour16)
-for name in new aside 3fa0c; do
-    game=$folder/leftover-links/$name
-    outside=$folder/leftover-links/outside-$name.txt
+for kind in new aside 3fa0c other-capitals aside-to-nothing new-to-nowhere aside-other-name \
+    aside-other-name-alone; do
+    game=$folder/leftover-links/$kind
+    outside=$folder/leftover-links/outside-$kind.txt
     make_demo_game "$game"
-    echo "a file of the player's own, outside the game folder ($name)" >"$outside"
+    echo "a file of the player's own, outside the game folder ($kind)" >"$outside"
     chmod 444 "$outside"
-    ln -s "$outside" "$game/$colour.duzuruz-$name"
+    case $kind in
+    new | aside | 3fa0c) ln -s "$outside" "$game/$colour.duzuruz-$kind" ;;
+    other-capitals)
+        echo "a new copy left by a switch that was cut short" >"$game/$colour.duzuruz-new"
+        ln -s "$outside" "$game/$colour.DUZURUZ-NEW"
+        ;;
+    aside-to-nothing) ln -s "$outside.missing" "$game/$colour.duzuruz-aside" ;;
+    new-to-nowhere) ln -s "$folder/leftover-links/no-such-folder/file" "$game/$colour.duzuruz-new" ;;
+    aside-other-name*)
+        ln "$outside" "$game/$colour.duzuruz-aside"
+        [ "$kind" = aside-other-name ] || rm "$game/$colour"
+        ;;
+    esac
+done
+
+colour_16=$(option_files Colour16)
+colour_16=${colour_16% *}
+for kind in pipe device; do
+    game=$folder/unreadable-mod/$kind
+    make_demo_game "$game"
+    rm "$game/Duzuruzo5/$colour_16"
+    case $kind in
+    pipe) mkfifo "$game/Duzuruzo5/$colour_16" ;;
+    device) ln -s /dev/zero "$game/Duzuruzo5/$colour_16" ;;
+    esac
 done
 
 game=$folder/other-drive/game

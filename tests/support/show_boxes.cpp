@@ -22,7 +22,7 @@ namespace {
 constexpr char kLongTarget[] = "models\\particle.txd";
 constexpr char kLongSource[] = "Duzuruzo5\\Rain_Litter\\Remove\\particle.txd";
 
-CopyFailure Failure(CopyFailure::Cause cause, DWORD error = ERROR_SUCCESS) {
+CopyFailure Copy(CopyFailure::Cause cause, DWORD error = ERROR_SUCCESS) {
     CopyFailure failure{cause, error};
     failure.shellCode = 0x402;
     failure.sourceSize = 3u << 30;
@@ -36,54 +36,72 @@ CopyFailure Together(CopyFailure failure) {
     return failure;
 }
 
+// A failure of the longest target, or of the name beside it, for the cause.
+Failure Of(const std::string& path, DWORD error, Refusal cause) {
+    return {error, path, cause};
+}
+
 std::vector<std::wstring> EveryBox() {
     using enum CopyFailure::Cause;
-    const NotPutBack notPutBack[] = {{"models\\particle.txd", ERROR_SHARING_VIOLATION},
-                                     {"data\\particle.cfg", ERROR_ACCESS_DENIED}};
+    const std::string aside = std::string(kLongTarget) + ".duzuruz-aside";
+    const NotPutBack notPutBack[] = {
+        {"models\\particle.txd",
+         Of("models\\particle.txd", ERROR_SHARING_VIOLATION, Refusal::InUse)},
+        {"data\\particle.cfg", Of("data\\particle.cfg", ERROR_ACCESS_DENIED, Refusal::NotAllowed)}};
     // The player's copies of both rain files, as Windows keeps them for a game in Program Files.
     const std::wstring store = L"C:\\Users\\A player's long account name\\AppData\\Local\\"
                                L"VirtualStore\\Program Files (x86)\\Games of the nineties\\";
     const VirtualCopy virtualCopies[] = {{kLongTarget, store + L"models\\particle.txd"},
                                          {"data\\particle.cfg", store + L"data\\particle.cfg"}};
-    return {
+    std::vector<std::wstring> boxes = {
         MissingSourceText(kLongSource),
         PathTooLongText(kLongSource, 300),
         FolderInTheWayText(kLongTarget, FolderPlace::GameFile),
-        FolderInTheWayText(std::string(kLongTarget) + ".duzuruz-aside", FolderPlace::SwitchName,
-                           kLongTarget),
+        FolderInTheWayText(aside, FolderPlace::SwitchName, kLongTarget),
         FolderInTheWayText(kLongSource, FolderPlace::ModFile),
         NotTheGameFolderText("models"),
         NoLockText(ERROR_ACCESS_DENIED),
-        NotTidiedText(std::string(kLongTarget) + ".duzuruz-aside", ERROR_SHARING_VIOLATION,
-                      Refusal::InUse),
-        LinkLeftOverText(std::string(kLongTarget) + ".duzuruz-aside", kLongTarget),
+        NotTidiedText(aside, kLongTarget, Of(kLongTarget, ERROR_SHARING_VIOLATION, Refusal::InUse)),
         ReadOnlyText(kLongTarget),
-        NotWritableText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NeedsAdministrator),
-        CopyFailedText(kLongSource, kLongTarget, Failure(SourceMissing, ERROR_FILE_NOT_FOUND)),
-        CopyFailedText(kLongSource, kLongTarget, Failure(SourceInUse, ERROR_SHARING_VIOLATION)),
-        CopyFailedText(kLongSource, kLongTarget, Failure(SourceUnreadable, ERROR_ACCESS_DENIED)),
-        CopyFailedText(kLongSource, kLongTarget, Failure(NoRoom, ERROR_DISK_FULL)),
-        CopyFailedText(kLongSource, kLongTarget, Together(Failure(NoRoom, ERROR_DISK_FULL))),
-        CopyFailedText(kLongSource, kLongTarget, Failure(Cancelled)),
-        CopyFailedText(kLongSource, kLongTarget, Failure(ShellFailed, ERROR_INVALID_PARAMETER)),
-        CopyFailedText(kLongSource, kLongTarget, Failure(CopyMissing)),
-        CopyFailedText(kLongSource, kLongTarget, Failure(CopyShort)),
-        NotMarkedText(kLongTarget, ERROR_ACCESS_DENIED),
-        NotFlushedText(kLongTarget, ERROR_SHARING_VIOLATION),
-        CannotReplaceText(kLongTarget, ERROR_SHARING_VIOLATION, Refusal::InUse, {}),
-        CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NotAllowed, notPutBack),
-        // Each cause of a refusal.
-        CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::InUse, {}),
-        CannotReplaceText(kLongTarget, ERROR_WRITE_PROTECT, Refusal::ReadOnlyDrive, {}),
-        CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::ControlledFolderAccess, {}),
-        CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NeedsAdministrator, {}),
-        CannotReplaceText(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NotAllowed, {}),
-        CannotReplaceText(kLongTarget, ERROR_NOT_SAME_DEVICE, Refusal::LinkToOtherDrive, {}),
-        CannotReplaceText(kLongTarget, ERROR_TOO_MANY_LINKS, Refusal::TooManyLinks, {}),
+        NotWritableText(kLongTarget, Of("models", ERROR_ACCESS_DENIED, Refusal::NeedsAdministrator),
+                        virtualCopies),
+        CopyFailedText(kLongSource, kLongTarget, Copy(SourceMissing, ERROR_FILE_NOT_FOUND)),
+        CopyFailedText(kLongSource, kLongTarget, Copy(SourceInUse, ERROR_SHARING_VIOLATION)),
+        CopyFailedText(kLongSource, kLongTarget, Copy(SourceUnreadable, ERROR_ACCESS_DENIED)),
+        CopyFailedText(kLongSource, kLongTarget, Copy(NoRoom, ERROR_DISK_FULL)),
+        CopyFailedText(kLongSource, kLongTarget, Together(Copy(NoRoom, ERROR_DISK_FULL))),
+        CopyFailedText(kLongSource, kLongTarget, Copy(Cancelled)),
+        CopyFailedText(kLongSource, kLongTarget, Copy(ShellFailed, ERROR_INVALID_PARAMETER)),
+        CopyFailedText(kLongSource, kLongTarget, Copy(CopyMissing)),
+        CopyFailedText(kLongSource, kLongTarget, Copy(CopyShort)),
+        NotMarkedText(kLongTarget, Of(kLongTarget, ERROR_ACCESS_DENIED, Refusal::None)),
+        NotFlushedText(kLongTarget, Of(kLongTarget, ERROR_SHARING_VIOLATION, Refusal::InUse)),
+        CannotReplaceText(kLongTarget, Of(aside, ERROR_SHARING_VIOLATION, Refusal::InUse), {}),
+        CannotReplaceText(kLongTarget, Of(kLongTarget, ERROR_ACCESS_DENIED, Refusal::NotAllowed),
+                          notPutBack),
         VirtualCopiesText(virtualCopies),
         // The last resort's report (window/fatal_error.cpp).
         SystemErrorText(0xC0000005),
     };
+    // Each cause of a refusal, and each name that is not the program's own file.
+    for (const auto& [error, cause] : {
+             std::pair{ERROR_ACCESS_DENIED, Refusal::InUse},
+             {ERROR_WRITE_PROTECT, Refusal::ReadOnlyDrive},
+             {ERROR_ACCESS_DENIED, Refusal::ControlledFolderAccess},
+             {ERROR_FILE_NOT_FOUND, Refusal::PossiblyControlledFolderAccess},
+             {ERROR_ACCESS_DENIED, Refusal::NeedsAdministrator},
+             {ERROR_ACCESS_DENIED, Refusal::NotAllowed},
+             {ERROR_NOT_SAME_DEVICE, Refusal::LinkToOtherDrive},
+             {ERROR_TOO_MANY_LINKS, Refusal::TooManyLinks},
+             {ERROR_ACCESS_DENIED, Refusal::LinkElsewhere},
+             {ERROR_ACCESS_DENIED, Refusal::LinkToNothing},
+             {ERROR_ACCESS_DENIED, Refusal::OtherSpelling},
+             {ERROR_ACCESS_DENIED, Refusal::OtherNames},
+             {ERROR_ACCESS_DENIED, Refusal::NotAFile},
+         })
+        boxes.push_back(
+            CannotReplaceText(kLongTarget, Of(aside, static_cast<DWORD>(error), cause), {}));
+    return boxes;
 }
 
 // Written as they are: the C library's text mode would turn each line break into two characters.
