@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsMissingError(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 bool IsGone(const std::string& path) {
     bool there = true;
     return LookFor(path, there) == ERROR_SUCCESS && !there;

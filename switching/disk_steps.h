@@ -49,6 +49,11 @@ Failure Discard(NameBeside& name, const std::string& target);
 // only a holder that lets no one write it makes it wait.
 Failure FlushToDisk(const std::string& path);
 
+// The errors that say a file is not there.
+inline bool IsMissingError(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 // The system's error of a call that returned FALSE, or ERROR_SUCCESS.
 inline DWORD LastErrorIfFailed(BOOL succeeded) {
     return succeeded ? ERROR_SUCCESS : GetLastError();

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool IsMissingError(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 // The name's own entry in its folder, as spelled there. Wine's listing passes over a symbolic link
 // whose target is missing, yet reports that its search matched something (ERROR_NO_MORE_FILES
 // where a missing name gives ERROR_FILE_NOT_FOUND): such a name is there but cannot be opened.

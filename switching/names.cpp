@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "disk.h"
+#include "disk_steps.h"
 #include "transient_holds.h"
 
 namespace {
@@ -58,7 +59,7 @@ DWORD FreshName(const std::string& target, std::string& name) {
             continue;
         }
         last = GetLastError();
-        if (last == ERROR_FILE_NOT_FOUND || last == ERROR_PATH_NOT_FOUND)
+        if (IsMissingError(last))
             return ERROR_SUCCESS;
         if (last != ERROR_ACCESS_DENIED && !IsSharingHold(last))
             return last;

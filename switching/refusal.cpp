@@ -42,7 +42,7 @@ Refusal WhyRefused(const std::string& path, DWORD error) {
         return Refusal::TooManyLinks;
     if (error == ERROR_WRITE_PROTECT)
         return Refusal::ReadOnlyDrive;
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    if (IsMissingError(error)) {
         // Controlled folder access tells some programs that a change it blocked found no file:
         // that says something only where the folder is there.
         const bool folderThere = IsFolder(path) || IsFolder(FolderOf(path));

@@ -2,6 +2,7 @@
 
 #include "platform/handles.h"
 #include "disk.h"
+#include "disk_steps.h"
 #include "platform/paths.h"
 #include "shell_codes.h"
 #include "shell_operation.h"
@@ -39,7 +40,7 @@ KernelHandle OpenSource(const std::string& source, DWORD share) {
 std::optional<CopyFailure> SourceProblem(const std::string& source) {
     if (disk::GetAttributes(source) == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        const bool missing = IsMissingError(error);
         return CopyFailure{missing ? CopyFailure::Cause::SourceMissing
                                    : CopyFailure::Cause::SourceUnreadable,
                            error};
