@@ -371,9 +371,11 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
 std::wstring NotMarkedText(const std::string& target, const Failure& failure) {
     if (IsNotOwnName(failure.cause))
         return NotOwnNameText(failure, target);
+    const Advice advice = AdviceFor(failure.cause);
     return Box(Join({"Could not set the file attributes of the new copy of ", Quoted(target),
-                     " (not read-only; hidden or system, as the game's file is)."}),
-               kNothingChanged, kTryAgain, failure.error);
+                     " (not read-only; hidden or system, as the game's file is).",
+                     InTheWay(failure, NewCopyName(target)), advice.cause}),
+               kNothingChanged, advice.toDo, failure.error);
 }
 
 std::wstring NotFlushedText(const std::string& target, const Failure& failure) {
