@@ -1,8 +1,9 @@
 // Where a click's time goes: the click's switch, run in this process by the program's own code
 // (Choose), with a clock at the gate that every call to the disk passes (switching/disk.h). Its
 // time is split among the kinds of calls, and the rest is what the switch does between them:
-// the game folder's lock, full paths, known folders, the registry, texts. The yardstick and the
-// plain copies are timed beside it.
+// the game folder's lock, full paths, known folders, the registry, texts, and the closing of
+// handles (a file deleted through its handle gives back its bytes as the handle closes). The
+// yardstick and the plain copies are timed beside it.
 
 #include "figures.h"
 
@@ -284,7 +285,7 @@ void BreakDownClick(const Options& options, const ClickFigure& click, double cli
     line(SpreadOf(tally.gateSeconds).median,
          "  all " + std::to_string(calls) + " calls to the disk, together");
     line(SpreadOf(tally.restSeconds).median,
-         "  the rest, outside the gate: the lock's mutex, full paths, known folders, texts");
+         "  the rest, outside the gate: the lock's mutex, paths, known folders, closes");
     Say("  For reading, each timed alone:\n");
     for (size_t label = 0; label < timings.back().labels.size(); ++label)
         line(SpreadOf(timings.back().seconds[label]).median, "  " + timings.back().labels[label]);
