@@ -22,13 +22,13 @@ KernelHandle OpenToAsk(const std::string& path) {
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
 }
 
-// The full path the system resolved an opened file to, in capitals, or "" if it cannot tell.
+// The full path the system resolved an opened file to, as spelled on the disk, or "" if it cannot
+// tell.
 std::wstring FinalPath(HANDLE file, const std::string& path) {
     wchar_t buffer[MAX_PATH * 2];
     const DWORD length = disk::FinalPath(file, path, buffer, MAX_PATH * 2);
     if (length == 0 || length >= MAX_PATH * 2)
         return {};
-    CharUpperBuffW(buffer, length);
     return std::wstring(buffer, length);
 }
 
@@ -58,14 +58,24 @@ std::optional<FileIdentity> IdentityOfOpened(HANDLE file, const std::string& pat
     return identity;
 }
 
-bool ReachesItsOwnName(HANDLE file, const std::string& path) {
+Reached WhereReached(HANDLE file, const std::string& path, std::string& spelled) {
     const std::wstring reached = FinalPath(file, path);
-    const KernelHandle folder = OpenToAsk(FolderOf(path));
-    const std::wstring home = folder ? FinalPath(folder.Get(), FolderOf(path)) : L"";
-    // Where the system cannot say, the name is taken as it reads.
+    const std::string folder = FolderOf(path);
+    const KernelHandle opened = OpenToAsk(folder);
+    const std::wstring home = opened ? FinalPath(opened.Get(), folder) : L"";
     if (reached.empty() || home.empty())
-        return true;
-    std::wstring name = Widen(path.substr(path.rfind('\\') + 1));
-    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-    return reached == home + (home.back() == L'\\' ? L"" : L"\\") + name;
+        return Reached::ItsOwnName;
+    const std::wstring expected = home + (home.back() == L'\\' ? L"" : L"\\");
+    const size_t nameStart = reached.rfind(L'\\') + 1;
+    if (CompareStringOrdinal(reached.c_str(), static_cast<int>(nameStart), expected.c_str(),
+                             static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL)
+        return Reached::Elsewhere;
+    const std::wstring name = Widen(path.substr(path.rfind('\\') + 1));
+    const std::wstring reachedName = reached.substr(nameStart);
+    if (CompareStringOrdinal(reachedName.c_str(), -1, name.c_str(), -1, TRUE) != CSTR_EQUAL)
+        return Reached::Elsewhere;
+    if (reachedName == name)
+        return Reached::ItsOwnName;
+    spelled = folder + '\\' + Narrow(reachedName);
+    return Reached::OtherCapitals;
 }

@@ -20,6 +20,9 @@ std::optional<FileIdentity> IdentityOf(const std::string& path);
 // The identity of the file a handle opened (at `path`, for the disk gate).
 std::optional<FileIdentity> IdentityOfOpened(HANDLE file, const std::string& path);
 
-// Whether the system resolved the handle (opened at `path`) to the file of that very name in its
-// folder: not so for a symbolic link that Wine followed.
-bool ReachesItsOwnName(HANDLE file, const std::string& path);
+// Where the system resolved a handle opened at `path`: to the file of that very name in its folder;
+// to one whose name differs in capitals alone (`spelled` then takes its name), which a folder that
+// tells capitals apart resolves to where the name itself is missing; or elsewhere, as a symbolic
+// link that Wine followed leads. Where the system cannot tell, the name is taken as it reads.
+enum class Reached { ItsOwnName, OtherCapitals, Elsewhere };
+Reached WhereReached(HANDLE file, const std::string& path, std::string& spelled);

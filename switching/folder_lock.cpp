@@ -34,13 +34,22 @@ std::wstring PathLockName() {
 
 // The folder's identity, not its path: one folder has many paths (through a link, a short 8.3
 // name, another drive letter), and two copies of the program that reach it by two of them must
-// still take turns.
+// still take turns. Asking a folder's identity is among the slowest looks of a click (Wine asks its
+// mount manager, in another process), so it is asked once for each current folder.
 std::wstring GameFolderLockName() {
+    static std::wstring lastFolder;
+    static std::wstring lastName;
+    const std::wstring current = FullPath(".");
+    if (!lastName.empty() && current == lastFolder)
+        return lastName;
     const std::optional<FileIdentity> folder = IdentityOf(".");
-    if (!folder)
-        return PathLockName();
-    return L"duzuruz-o5-switch-" + HexText(folder->volume, 16) + HexText(folder->high, 16) +
-           HexText(folder->low, 16);
+    const std::wstring name = folder ? L"duzuruz-o5-switch-" + HexText(folder->volume, 16) +
+                                           HexText(folder->high, 16) + HexText(folder->low, 16)
+                                     : PathLockName();
+    // A folder that could not be identified is asked again at the next click.
+    lastFolder = folder ? current : L"";
+    lastName = folder ? name : L"";
+    return name;
 }
 
 namespace {

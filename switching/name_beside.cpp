@@ -80,16 +80,26 @@ void NameBeside::Classify() {
     else if (standard.Directory) {
         is_ = Is::Folder;
         return;
-    } else if (disk::FileType(file_.Get(), path_) != FILE_TYPE_DISK)
+    } else if (disk::FileType(file_.Get(), path_) != FILE_TYPE_DISK) {
         notOwn = Refusal::NotAFile;
-    else if (EntryOf(spelled) != Entry::Spelled)
-        notOwn = Refusal::OtherSpelling;
+    }
     // Wine follows a symbolic link to a file and marks nothing, so there only where the handle
     // leads tells a link. Windows answers this for the one name of a file with one; for a file
     // with several, which name it answers is not documented, and its links carry the mark.
-    if (notOwn == Refusal::None && (links_ == 1 || RunsUnderWine()) &&
-        !ReachesItsOwnName(file_.Get(), path_))
-        notOwn = Refusal::LinkElsewhere;
+    if (notOwn == Refusal::None && (links_ == 1 || RunsUnderWine())) {
+        switch (WhereReached(file_.Get(), path_, spelled)) {
+        case Reached::ItsOwnName:
+            break;
+        case Reached::OtherCapitals:
+            notOwn = Refusal::OtherSpelling;
+            break;
+        case Reached::Elsewhere:
+            // Named as the folder spells it, for the player to find.
+            notOwn = EntryOf(spelled) == Entry::OtherSpelling ? Refusal::OtherSpelling
+                                                              : Refusal::LinkElsewhere;
+            break;
+        }
+    }
     if (notOwn != Refusal::None) {
         is_ = Is::NotOwn;
         problem_ = LeftAlone(spelled, notOwn);
@@ -144,11 +154,9 @@ Failure NameBeside::Delete() {
         if (Failure failure = SetAttributes(attributes_ & ~FILE_ATTRIBUTE_READONLY))
             return failure;
     }
-    const std::string path = path_;
+    // The file keeps its name while this handle is open, so there is nothing to look at after a
+    // failure: a delete that did its work shows only once the handle closes.
     return WaitingOutHolds(
-        path_, [&] { return LastErrorIfFailed(disk::DeleteOpened(file_.Get(), path)); },
-        [&] {
-            bool there = true;
-            return LookFor(path, there) == ERROR_SUCCESS && !there;
-        });
+        path_, [&] { return LastErrorIfFailed(disk::DeleteOpened(file_.Get(), path_)); },
+        [] { return false; });
 }

@@ -38,8 +38,21 @@ bool IsDiscardedName(const std::string& name, const std::string& targetName) {
     return true;
 }
 
-std::string DiscardedPattern(const std::string& target) {
-    return target + kDiscardedSuffix + std::string(kDiscardedDigits, '?');
+NameKind KindOfName(const std::string& name, const std::string& targetName) {
+    const auto same = [&](const std::string& expected) {
+        return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(),
+                              static_cast<int>(name.size()), expected.c_str(),
+                              static_cast<int>(expected.size())) == CSTR_EQUAL;
+    };
+    if (same(NewCopyName(targetName)))
+        return NameKind::NewCopy;
+    if (same(AsideName(targetName)))
+        return NameKind::Aside;
+    return IsDiscardedName(name, targetName) ? NameKind::Discarded : NameKind::Other;
+}
+
+std::string BesidePattern(const std::string& target) {
+    return target + kDiscardedSuffix + '*';
 }
 
 // The digits come from a counter that starts at a different place in every process, so two copies

@@ -20,9 +20,13 @@ std::string AsideName(const std::string& target);
 // `targetName` gives: the game file's name, ".duzuruz-" and five hexadecimal digits.
 bool IsDiscardedName(const std::string& name, const std::string& targetName);
 
-// The listing pattern that finds the discarded names beside a game file. On Windows it also
-// finds shorter names ("?" matches no character there, too), which IsDiscardedName leaves out.
-std::string DiscardedPattern(const std::string& target);
+// Which of the switch's names a name beside the game file `targetName` is, in any capitals (the
+// folder may tell capitals apart, or not).
+enum class NameKind { Other, NewCopy, Aside, Discarded };
+NameKind KindOfName(const std::string& name, const std::string& targetName);
+
+// The listing pattern that finds every name the switch gives files beside a game file.
+std::string BesidePattern(const std::string& target);
 
 // A discarded name beside the game file that nothing has yet; or why none could be found.
 DWORD FreshName(const std::string& target, std::string& name);

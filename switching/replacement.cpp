@@ -93,13 +93,8 @@ void ReplaceInTwoRenames(const std::string& target, const std::string& spelled, 
 
 } // namespace
 
-Replacement PutNewCopyInPlace(const std::string& target) {
+Replacement PutNewCopyInPlace(const std::string& target, NameBeside copy) {
     Replacement replacement;
-    NameBeside copy(NewCopyName(target));
-    if (copy.What() != NameBeside::Is::Own) {
-        replacement.failure = Unusable(copy, ERROR_FILE_NOT_FOUND);
-        return replacement;
-    }
     bool there = false;
     if (const DWORD error = LookFor(target, there)) {
         replacement.failure = Judged(target, error);

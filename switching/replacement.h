@@ -1,6 +1,7 @@
 #pragma once
 // Putting a new copy in its game file's place, and undoing that.
 
+#include "name_beside.h"
 #include "refusal.h"
 
 #include <string>
@@ -18,7 +19,9 @@ struct Replacement {
     // (for the reason here); none when the game file is as it was.
     Failure notPutBack;
 };
-Replacement PutNewCopyInPlace(const std::string& target);
+// `copy` is the new copy, looked at once it was made and open since; it is closed once in place,
+// as Windows refuses to rename over a file that is open (the undoing of a group's switch does).
+Replacement PutNewCopyInPlace(const std::string& target, NameBeside copy);
 
 // Undoes a replacement: the game's old file goes back from aside over whatever is in its place,
 // in one rename.

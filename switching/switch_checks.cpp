@@ -75,12 +75,12 @@ Outcome CheckPathLengths(std::span<const FilePair> pairs) {
 
 Outcome CheckSources(std::span<const FilePair> pairs) {
     for (const FilePair& pair : pairs) {
-        if (IsFolder(pair.source))
-            return FolderInTheWayText(pair.source, FolderPlace::ModFile);
-        bool there = false;
-        const DWORD error = LookFor(pair.source, there);
-        if (error == ERROR_SUCCESS && !there)
+        const DWORD attributes = disk::GetAttributes(pair.source);
+        const DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
+        if (IsMissingError(error))
             return MissingSourceText(pair.source);
+        if (error == ERROR_SUCCESS && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return FolderInTheWayText(pair.source, FolderPlace::ModFile);
         const std::optional<DWORD> unreadable =
             error != ERROR_SUCCESS ? std::optional<DWORD>(error) : NotAPlainFile(pair.source);
         if (unreadable)
@@ -95,19 +95,6 @@ Outcome CheckGameFolders(std::span<const FilePair> pairs) {
         const std::string folder = FolderOf(pair.target);
         if (!IsFolder(folder))
             return NotTheGameFolderText(folder);
-    }
-    return std::nullopt;
-}
-
-Outcome CheckNoFolderInTheWay(std::span<const FilePair> pairs) {
-    for (const FilePair& pair : pairs) {
-        const std::string target = pair.target;
-        if (IsFolder(target))
-            return FolderInTheWayText(target, FolderPlace::GameFile);
-        for (const std::string& name : {NewCopyName(target), AsideName(target)}) {
-            if (IsFolder(name))
-                return FolderInTheWayText(name, FolderPlace::SwitchName, target);
-        }
     }
     return std::nullopt;
 }

@@ -21,10 +21,6 @@ Outcome CheckSources(std::span<const FilePair> pairs);
 // is made.
 Outcome CheckGameFolders(std::span<const FilePair> pairs);
 
-// A folder under a name the switch needs for a file (a player's mistake) would make every rename
-// and delete of that name fail with a misleading "Access denied".
-Outcome CheckNoFolderInTheWay(std::span<const FilePair> pairs);
-
 // What is known to stop a replacement is found before anything is copied: a game file the player
 // marked read-only, and a folder where no file may be made.
 Outcome CheckTargets(std::span<const FilePair> pairs);

@@ -60,34 +60,44 @@ Failure MarkNewCopy(NameBeside& copy, const std::string& target) {
         (game & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)));
 }
 
-// Copies the tree file of pairs[i] beside its game file and writes it through to the disk. A
-// failure is told once this copy and those made before it are gone (should a removal fail, the
-// next switch of the file removes it), so that a box about room says what the drive has then.
-Outcome CopyBeside(std::span<const FilePair> pairs, size_t i) {
+// Copies the tree file of pairs[i] beside its game file, writes it through to the disk and keeps it
+// open in `copies`, to be put in place through that handle. A failure is told once this copy and
+// those made before it are gone (should a removal fail, the next switch of the file removes it),
+// so that a box about room says what the drive has then.
+Outcome CopyBeside(std::span<const FilePair> pairs, size_t i, std::vector<NameBeside>& copies) {
     const FilePair& pair = pairs[i];
     const std::string target = pair.target;
     const std::string copy = NewCopyName(target);
     if (Outcome taken = FreeForTheCopy(target)) {
+        copies.clear();
         DiscardCopies(pairs.first(i));
         return taken;
     }
     if (std::optional<CopyFailure> failure = CopyFileWindowsWay(pair.source, copy)) {
+        // Closed first: a file deleted through another handle keeps its room until the last closes.
+        copies.clear();
         DiscardCopies(pairs.first(i + 1));
         if (failure->cause == CopyFailure::Cause::NoRoom)
             MeasureRoomForGroup(*failure, pairs.first(i + 1), copy);
         return CopyFailedText(pair.source, target, *failure);
     }
-    NameBeside made(copy);
-    Failure failure =
-        made.What() == NameBeside::Is::Own ? MarkNewCopy(made, target)
-        : made.What() == NameBeside::Is::NotOwn || made.What() == NameBeside::Is::Unknown
-            ? made.Problem()
-            : Judged(copy, ERROR_FILE_NOT_FOUND);
-    const bool marked = !failure;
-    if (marked)
-        failure = FlushToDisk(copy);
-    if (!failure)
-        return std::nullopt;
+    Failure failure;
+    bool marked = false;
+    {
+        NameBeside made(copy);
+        failure = made.What() == NameBeside::Is::Own ? MarkNewCopy(made, target)
+                  : made.What() == NameBeside::Is::NotOwn || made.What() == NameBeside::Is::Unknown
+                      ? made.Problem()
+                      : Judged(copy, ERROR_FILE_NOT_FOUND);
+        marked = !failure;
+        if (marked)
+            failure = FlushToDisk(copy);
+        if (!failure) {
+            copies.push_back(std::move(made));
+            return std::nullopt;
+        }
+    }
+    copies.clear();
     DiscardCopies(pairs.first(i + 1));
     return marked ? NotFlushedText(target, failure) : NotMarkedText(target, failure);
 }
@@ -137,11 +147,11 @@ bool FlushInstalled(const std::vector<Installed>& installed) {
 }
 
 // Puts every copied file in place, each game file's old file kept aside, or none of them.
-Outcome Install(std::span<const FilePair> pairs) {
+Outcome Install(std::span<const FilePair> pairs, std::vector<NameBeside>& copies) {
     std::vector<Installed> installed;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const std::string target = pairs[i].target;
-        Replacement replacement = PutNewCopyInPlace(target);
+        Replacement replacement = PutNewCopyInPlace(target, std::move(copies[i]));
         if (replacement.failure) {
             std::vector<NotPutBack> notPutBack;
             if (replacement.notPutBack)
@@ -174,21 +184,23 @@ Outcome ToldOfVirtualCopies(std::span<const FilePair> pairs) {
 // group ends in the option clicked or as it was.
 Outcome Switch(std::span<const FilePair> pairs) {
     // What must hold before anything changes, in this order: the tidy-up after a switch cut short
-    // comes once the names it acts on are known to be no folders, and before the game files are
+    // (which also finds a folder under a name the switch needs) comes before the game files are
     // looked at.
     using Step = Outcome (*)(std::span<const FilePair>);
-    for (const Step check : {CheckPathLengths, CheckSources, CheckGameFolders,
-                             CheckNoFolderInTheWay, TidyUp, CheckTargets}) {
+    for (const Step check :
+         {CheckPathLengths, CheckSources, CheckGameFolders, TidyUp, CheckTargets}) {
         if (Outcome refused = check(pairs))
             return refused;
     }
     // Every new file is copied before any game file is touched. If one copy fails, the copies
     // made so far go too, and every game file of the group keeps its old bytes.
+    std::vector<NameBeside> copies;
+    copies.reserve(pairs.size());
     for (size_t i = 0; i < pairs.size(); ++i) {
-        if (Outcome failed = CopyBeside(pairs, i))
+        if (Outcome failed = CopyBeside(pairs, i, copies))
             return failed;
     }
-    if (Outcome failed = Install(pairs))
+    if (Outcome failed = Install(pairs, copies))
         return failed;
     return ToldOfVirtualCopies(pairs);
 }

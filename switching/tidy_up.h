@@ -14,5 +14,7 @@
 // aside goes. An aside that is still a second name of its game file was kept before the game file
 // was replaced: the game file is as it was, and only the second name goes. Files discarded under
 // fresh names go too, if their holders have let go. What cannot be tidied is returned for the box,
-// and the click goes no further.
+// and the click goes no further, as it does for a folder under the game file's name or one the
+// switch needs beside it (a player's mistake, which would make every rename and delete of that
+// name fail with a misleading "Access denied").
 Outcome TidyUp(std::span<const FilePair> pairs);
