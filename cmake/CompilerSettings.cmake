@@ -1,5 +1,6 @@
-# Warnings, size optimisation, a static runtime and reproducible output. The flags are GCC's and
-# GNU ld's: MinGW-w64 (the toolchain files beside this one) is the program's one compiler.
+# Warnings, optimisation for size above all (-Oz), a static runtime and reproducible output. The
+# flags are GCC's and GNU ld's: MinGW-w64 (the toolchain files beside this one) is the program's
+# one compiler.
 if(NOT MINGW)
     message(FATAL_ERROR "The program is built with MinGW-w64: configure with the win32 or win64 "
                         "preset (CMakePresets.json)")
@@ -18,7 +19,7 @@ add_link_options(
     LINKER:--major-subsystem-version,${oldest_windows_major}
     LINKER:--minor-subsystem-version,${oldest_windows_minor})
 
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Os -ffunction-sections -fdata-sections
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Oz -ffunction-sections -fdata-sections
     # No build folder ends up inside the program.
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 # A player copies one file: the C and C++ runtimes are linked in, nothing but system DLLs is

@@ -10,19 +10,20 @@ struct LocalFreer {
     void operator()(wchar_t* buffer) const { LocalFree(buffer); }
 };
 
+// Written in ASCII, half the bytes of UTF-16.
 struct KnownCode {
     DWORD code;
-    const wchar_t* text;
+    const char* text;
 };
 
 // Crash codes, for systems whose ntdll carries no descriptions of its own (Wine's, for one).
 constexpr KnownCode kCrashCodes[] = {
-    {0xC0000005, L"The program used memory that it may not use."},
-    {0xC00000FD, L"The program ran out of stack space."},
-    {0xC000001D, L"The program ran an instruction that is not valid."},
-    {0xC0000094, L"The program divided a whole number by zero."},
-    {0xC0000409, L"The program overran a buffer on its stack."},
-    {0xC0000017, L"There is not enough memory."},
+    {0xC0000005, "The program used memory that it may not use."},
+    {0xC00000FD, "The program ran out of stack space."},
+    {0xC000001D, "The program ran an instruction that is not valid."},
+    {0xC0000094, "The program divided a whole number by zero."},
+    {0xC0000409, "The program overran a buffer on its stack."},
+    {0xC0000017, "There is not enough memory."},
 };
 
 std::wstring Trimmed(std::wstring text) {
@@ -50,10 +51,10 @@ std::wstring SystemErrorText(DWORD code) {
         description = Describe(code, FORMAT_MESSAGE_FROM_HMODULE, GetModuleHandleW(L"ntdll.dll"));
     for (const KnownCode& known : kCrashCodes) {
         if (description.empty() && known.code == code)
-            description = known.text;
+            description = Widen(known.text);
     }
     if (description.empty())
-        description = L"No description is known for this error.";
+        description = Widen("No description is known for this error.");
     const std::wstring number = status ? L"0x" + HexText(code) : DecimalText(code);
     return L"Error " + number + L": " + description;
 }

@@ -13,10 +13,10 @@ namespace {
 // Where Windows Security keeps Controlled folder access's settings: the player's, and a policy's,
 // which wins. Read from the 64-bit registry, as a 32-bit program would otherwise be shown
 // WOW6432Node's, which has none.
-constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Microsoft\\Windows Defender\\Windows Defender "
-                                   L"Exploit Guard\\Controlled Folder Access";
-constexpr wchar_t kPolicyKey[] = L"SOFTWARE\\Policies\\Microsoft\\Windows Defender\\Windows "
-                                 L"Defender Exploit Guard\\Controlled Folder Access";
+constexpr char kSettingsKey[] = "SOFTWARE\\Microsoft\\Windows Defender\\Windows Defender "
+                                "Exploit Guard\\Controlled Folder Access";
+constexpr char kPolicyKey[] = "SOFTWARE\\Policies\\Microsoft\\Windows Defender\\Windows "
+                              "Defender Exploit Guard\\Controlled Folder Access";
 
 struct RegistryKeyTraits {
     using Handle = HKEY;
@@ -25,12 +25,13 @@ struct RegistryKeyTraits {
 };
 using RegistryKey = UniqueHandle<RegistryKeyTraits>;
 
-RegistryKey OpenKey(const std::wstring& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) !=
-        ERROR_SUCCESS)
-        return RegistryKey();
-    return RegistryKey(key);
+// The keys' names are ASCII, kept and opened as such.
+LONG OpenKey(const std::string& path, RegistryKey& key) {
+    HKEY opened = nullptr;
+    const LONG status =
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &opened);
+    key = RegistryKey(status == ERROR_SUCCESS ? opened : nullptr);
+    return status;
 }
 
 // A setting's number; none where it is not set; `readable` false where this account may not read
@@ -40,18 +41,15 @@ struct Setting {
     std::optional<DWORD> value;
 };
 
-Setting ReadNumber(const wchar_t* keyPath, const wchar_t* name) {
-    HKEY opened = nullptr;
-    const LONG status =
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ | KEY_WOW64_64KEY, &opened);
-    if (status == ERROR_ACCESS_DENIED)
+Setting ReadNumber(const char* keyPath, const char* name) {
+    RegistryKey key;
+    if (OpenKey(keyPath, key) == ERROR_ACCESS_DENIED)
         return {false, std::nullopt};
-    const RegistryKey key(status == ERROR_SUCCESS ? opened : nullptr);
     DWORD value = 0;
     DWORD size = sizeof(value);
     DWORD type = 0;
     if (!key ||
-        RegQueryValueExW(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+        RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
             ERROR_SUCCESS ||
         type != REG_DWORD)
         return {};
@@ -64,8 +62,8 @@ enum class Blocking { Yes, No, Unknown };
 // disks' boot sectors. The policy's setting wins over the player's.
 Blocking ControlledFolderAccessBlocks() {
     bool unknown = false;
-    for (const wchar_t* keyPath : {kPolicyKey, kSettingsKey}) {
-        const Setting mode = ReadNumber(keyPath, L"EnableControlledFolderAccess");
+    for (const char* keyPath : {kPolicyKey, kSettingsKey}) {
+        const Setting mode = ReadNumber(keyPath, "EnableControlledFolderAccess");
         if (mode.value)
             return *mode.value == 1 ? Blocking::Yes : Blocking::No;
         unknown = unknown || !mode.readable;
@@ -106,8 +104,9 @@ bool IsProtectedByControlledFolderAccess(const std::wstring& path) {
     });
     if (IsWithinAny(path, libraries))
         return true;
-    for (const wchar_t* keyPath : {kSettingsKey, kPolicyKey}) {
-        const RegistryKey key = OpenKey(std::wstring(keyPath) + L"\\ProtectedFolders");
+    for (const char* keyPath : {kSettingsKey, kPolicyKey}) {
+        RegistryKey key;
+        OpenKey(std::string(keyPath) + "\\ProtectedFolders", key);
         wchar_t name[MAX_PATH * 2];
         for (DWORD i = 0; key; ++i) {
             DWORD length = MAX_PATH * 2;
