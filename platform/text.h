@@ -18,14 +18,14 @@ inline std::string Narrow(const std::wstring& text) {
 }
 
 // An ANSI text (the switching code's paths, which are ASCII) as UTF-16, for message boxes and the
-// wide file functions.
-inline std::wstring Widen(const std::string& text) {
+// wide file functions; or a text in another code page (CP_UTF8: the player's sentences).
+inline std::wstring Widen(const std::string& text, UINT codePage = CP_ACP) {
     if (text.empty())
         return {};
     const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
     return wide;
 }
 
@@ -52,15 +52,4 @@ inline std::wstring HexText(unsigned long long value, size_t count = 0,
         value >>= 4;
     } while (count ? text.size() < count : value != 0);
     return text;
-}
-
-// UTF-8 as UTF-16, for texts written in UTF-8 and shown by the system.
-inline std::wstring WidenUtf8(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
 }

@@ -66,6 +66,10 @@ std::string CurrentDirectory() {
     return Narrow(Broken(FullPath(".")));
 }
 
+std::wstring Utf16(const std::string& text) {
+    return Widen(text, CP_UTF8);
+}
+
 std::string Decimal(unsigned long long value) {
     return Narrow(DecimalText(value));
 }
@@ -83,7 +87,7 @@ std::string BoxText(std::string_view happened, std::string_view changed, std::st
 
 std::wstring Box(std::string_view happened, std::string_view changed, std::string_view toDo,
                  DWORD error = ERROR_SUCCESS) {
-    return WidenUtf8(BoxText(happened, changed, toDo, error));
+    return Utf16(BoxText(happened, changed, toDo, error));
 }
 
 // What a refusal to change a file means to the player, and what to do.
@@ -350,11 +354,11 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
         return Box(Join({"You cancelled the copy of ", from, " to ", Quoted(target), "."}),
                    kNothingChanged, "To switch after all, click again.");
     case CopyFailure::Cause::ShellFailed:
-        return WidenUtf8(Join({BoxText(Join({heading, "."}), kNothingChanged,
-                                       Join({kTryAgain, " The reason Windows gave:"})),
-                               "\n\n", Narrow(ShellErrorText(failure.shellCode)),
-                               failure.error != ERROR_SUCCESS ? "\n" : "",
-                               failure.error != ERROR_SUCCESS ? ErrorText(failure.error) : ""}));
+        return Utf16(Join({BoxText(Join({heading, "."}), kNothingChanged,
+                                   Join({kTryAgain, " The reason Windows gave:"})),
+                           "\n\n", Narrow(ShellErrorText(failure.shellCode)),
+                           failure.error != ERROR_SUCCESS ? "\n" : "",
+                           failure.error != ERROR_SUCCESS ? ErrorText(failure.error) : ""}));
     case CopyFailure::Cause::CopyMissing:
         return Box(
             Join({heading, ": Windows reported the copy as done, but the new file is missing."}),
@@ -365,7 +369,7 @@ std::wstring CopyFailedText(const std::string& source, const std::string& target
                          Decimal(failure.sourceSize), "."}),
                    kNothingChanged, kTryAgain);
     }
-    return WidenUtf8(Join({heading, "."}));
+    return Utf16(Join({heading, "."}));
 }
 
 std::wstring NotMarkedText(const std::string& target, const Failure& failure) {
@@ -404,7 +408,7 @@ std::wstring CannotReplaceText(const std::string& target, const Failure& failure
             Join({"\nPutting back ", Quoted(file.target), ": ", ErrorText(file.failure.error)});
     }
     changed += ".";
-    return WidenUtf8(
+    return Utf16(
         Join({BoxText(happened, changed,
                       Join({advice.toDo, " That click also puts every file of this group right."})),
               "\n\n", reasons}));

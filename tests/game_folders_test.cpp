@@ -3,6 +3,7 @@
 // or on another drive, and drives without hard links, FAT32 and exFAT; and game folders in
 // Program Files, where Windows may keep the player's own copies of the game's files.
 
+#include "platform/known_folders.h"
 #include "platform/text.h"
 #include "switching/switch_files.h"
 #include "support/box_checks.h"
@@ -229,20 +230,41 @@ INSTANTIATE_TEST_SUITE_P(Drives, FatDriveTest, testing::Values("vfat", "exfat"),
 // A game in a protected folder, where Windows keeps the player's own copy of a game file in
 // VirtualStore under the player's local application data: the game, started without
 // administrator rights, reads that copy. The switch is made, the copy left alone, and one box says
-// where it is; without such a copy there is no box.
+// where it is; without such a copy there is no box. Windows keeps such copies only for Program
+// Files, the Windows folder and ProgramData: elsewhere a file in the store is no copy the game
+// reads, and is not told.
+struct VirtualStoreCase {
+    const char* name;
+    const KNOWNFOLDERID* folder;
+    bool virtualized;
+};
+
+void PrintTo(const VirtualStoreCase& folder, std::ostream* out) {
+    *out << folder.name;
+}
+
+const VirtualStoreCase kVirtualStores[] = {
+    {"ProgramFiles", &FOLDERID_ProgramFiles, true},
+    {"ProgramFilesX86", &FOLDERID_ProgramFilesX86, true},
+    {"Documents", &FOLDERID_Documents, false},
+};
+
 class VirtualStoreTest : public SwitchingFixture,
-                         public testing::WithParamInterface<const char*> {};
+                         public testing::WithParamInterface<VirtualStoreCase> {};
 
 TEST_P(VirtualStoreTest, ACopyOfTheGameFileIsNamedAfterTheSwitch) {
-    const std::string drive = "C:\\";
-    const std::string protectedFolder = drive + GetParam();
-    const bool made = CreateDirectoryA(protectedFolder.c_str(), nullptr);
+    const std::string protectedFolder = Narrow(KnownFolder(*GetParam().folder));
+    ASSERT_FALSE(protectedFolder.empty());
+    if (GetParam().folder == &FOLDERID_ProgramFilesX86 &&
+        protectedFolder == Narrow(KnownFolder(FOLDERID_ProgramFiles)))
+        GTEST_SKIP() << "a 32-bit Windows has one Program Files";
+    const std::string drive = protectedFolder.substr(0, 3);
+    ASSERT_EQ(drive[1], ':') << protectedFolder;
     const std::string localAppData = EnvironmentValue("LOCALAPPDATA");
     ASSERT_FALSE(localAppData.empty());
     std::string store;
     {
         const GameFolder game(protectedFolder + "\\");
-        ASSERT_EQ(game.Path().rfind(drive, 0), 0u) << game.Path();
         store = localAppData + "\\VirtualStore\\" + game.Path().substr(drive.size());
         const std::string copy = store + "\\models\\generic.txd";
 
@@ -251,30 +273,29 @@ TEST_P(VirtualStoreTest, ACopyOfTheGameFileIsNamedAfterTheSwitch) {
         MakeFoldersFor(copy);
         WriteBytes(copy, "the player's own copy, left by an older tool");
         const Outcome shown = Choose(kColourDefault);
-        ASSERT_TRUE(shown);
-        std::string text = Narrow(*shown);
-        std::erase(text, '\n'); // a long path is broken into lines
-        const std::string phrases[] = {"The switch was made", "\"models\\generic.txd\"",
-                                       "\"" + copy + "\"", "delete that copy"};
-        for (const std::string& phrase : phrases)
-            EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " in: " << text;
         EXPECT_EQ(ReadBytes("models\\generic.txd"),
                   ReadBytes("Duzuruzo5\\Colour\\Default\\generic.txd"));
         EXPECT_EQ(ReadBytes(copy), "the player's own copy, left by an older tool");
         EXPECT_EQ(GameFolder::StrayFiles(), std::vector<std::string>{});
-
+        if (!GetParam().virtualized) {
+            EXPECT_EQ(shown, std::nullopt);
+        } else {
+            ASSERT_TRUE(shown);
+            std::string text = Narrow(*shown);
+            std::erase(text, '\n'); // a long path is broken into lines
+            const std::string phrases[] = {"The switch was made", "\"models\\generic.txd\"",
+                                           "\"" + copy + "\"", "delete that copy"};
+            for (const std::string& phrase : phrases)
+                EXPECT_NE(text.find(phrase), std::string::npos) << phrase << " in: " << text;
+        }
         EXPECT_EQ(Choose(kPedsPimps), std::nullopt); // a file with no copy of its own
     }
     RemoveTree(store);
-    if (made)
-        RemoveDirectoryA(protectedFolder.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Protected, VirtualStoreTest,
-                         testing::Values("Program Files", "Program Files (x86)"),
-                         [](const testing::TestParamInfo<const char*>& folder) {
-                             return std::string(folder.param[13] ? "ProgramFilesX86"
-                                                                 : "ProgramFiles");
+INSTANTIATE_TEST_SUITE_P(Folders, VirtualStoreTest, testing::ValuesIn(kVirtualStores),
+                         [](const testing::TestParamInfo<VirtualStoreCase>& folder) {
+                             return std::string(folder.param.name);
                          });
 
 } // namespace

@@ -701,13 +701,18 @@ DWORD WINAPI HoldLockAWhile(void* ready) {
     ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1,
                                                          &waitOnly, nullptr);
     SECURITY_ATTRIBUTES attributes{sizeof(attributes), waitOnly, FALSE};
-    const KernelHandle lock(CreateMutexW(&attributes, TRUE, GameFolderLockName().c_str()));
+    // A lock of the folder's name left by an earlier test of this process (one whose folder had
+    // this one's identity) is taken over, as abandoned.
+    const KernelHandle lock(
+        CreateMutexExW(&attributes, GameFolderLockName().c_str(), 0, SYNCHRONIZE));
     LocalFree(waitOnly);
+    const DWORD taken = lock ? WaitForSingleObject(lock.Get(), INFINITE) : WAIT_FAILED;
     SetEvent(ready);
+    if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED)
+        return 1;
     Sleep(300);
-    if (lock)
-        ReleaseMutex(lock.Get());
-    return lock ? 0 : 1;
+    ReleaseMutex(lock.Get());
+    return 0;
 }
 
 TEST_F(SwitchingTest, ALockThatGrantsOnlyWaitingIsWaitedFor) {
