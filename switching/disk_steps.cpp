@@ -74,10 +74,10 @@ Failure Discard(NameBeside& name, const std::string& target) {
     std::string discarded;
     if (const DWORD error = FreshName(target, discarded))
         return Judged(name.Path(), error);
-    // Gone from its name, however, it is discarded: a scanner may have taken it away meanwhile.
-    const std::string path = name.Path();
+    // Renamed through the handle of the look, the file goes wherever a scanner may have moved it
+    // meanwhile; a rename reported failed that did its work counts as done (NameBeside::MoveTo).
     if (Failure failure = name.MoveTo(discarded, false))
-        return IsGone(path) ? Failure{} : failure;
+        return failure;
     // Deleted, or to vanish when its holder lets go: either way its name stands in nobody's way.
     name.Delete();
     return {};

@@ -29,7 +29,7 @@ std::string SpelledOnDisk(const std::string& target);
 Failure Rename(const std::string& from, const std::string& to);
 
 // Removes a file of the switch (the game file, its new copy or its aside), read-only or not; a
-// missing file counts as removed, as does one gone from its name however. The file is first
+// missing file counts as removed. The file is first
 // renamed to a fresh name beside the game file `target` (names.h) and deleted there: a program
 // that holds the file open and lets others delete it (a scanner, say) keeps a deleted file's name
 // taken until it lets go, and a fresh name stands in nobody's way. Such a file vanishes when its
