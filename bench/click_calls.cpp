@@ -65,11 +65,11 @@ const char* KindCalls(DiskCall call) {
     case DiskCall::Link:
         return "CreateHardLinkA";
     case DiskCall::Rename:
-        return "MoveFileExA";
+        return "MoveFileExA; SetFileInformationByHandle, a rename";
     case DiskCall::Delete:
-        return "DeleteFileA";
+        return "SetFileInformationByHandle, a delete";
     case DiskCall::Mark:
-        return "SetFileAttributesA";
+        return "SetFileInformationByHandle, attributes";
     case DiskCall::List:
         return "FindFirstFileA, FindNextFileA";
     }

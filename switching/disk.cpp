@@ -81,11 +81,6 @@ BOOL GetAttributesEx(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
     });
 }
 
-BOOL SetAttributes(const std::string& path, DWORD attributes) {
-    return Run(DiskCall::Mark, path,
-               [&] { return SetFileAttributesA(path.c_str(), attributes) != FALSE; });
-}
-
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
     HANDLE file = INVALID_HANDLE_VALUE;
     if (Run(DiskCall::Open, path, [&] {
@@ -130,10 +125,6 @@ BOOL Link(const std::string& newName, const std::string& existing) {
 BOOL Move(const std::string& from, const std::string& to, DWORD flags) {
     return Run(DiskCall::Rename, from,
                [&] { return MoveFileExA(from.c_str(), to.c_str(), flags) != FALSE; });
-}
-
-BOOL Delete(const std::string& path) {
-    return Run(DiskCall::Delete, path, [&] { return DeleteFileA(path.c_str()) != FALSE; });
 }
 
 HANDLE FindFirst(const std::string& pattern, WIN32_FIND_DATAA& found) {

@@ -59,7 +59,6 @@ DWORD GetAttributes(const std::string& path);
 // A file of the player's own profile (VirtualStore), whose path may hold any character.
 DWORD GetAttributesWide(const std::wstring& path);
 BOOL GetAttributesEx(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data);
-BOOL SetAttributes(const std::string& path, DWORD attributes);
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
 BOOL Flush(HANDLE file, const std::string& path);
 BOOL Identify(HANDLE file, const std::string& path, BY_HANDLE_FILE_INFORMATION& info);
@@ -68,7 +67,6 @@ BOOL Query(HANDLE file, const std::string& path, FILE_INFO_BY_HANDLE_CLASS kind,
 DWORD FinalPath(HANDLE file, const std::string& path, wchar_t* buffer, DWORD size);
 BOOL Link(const std::string& newName, const std::string& existing);
 BOOL Move(const std::string& from, const std::string& to, DWORD flags);
-BOOL Delete(const std::string& path);
 HANDLE FindFirst(const std::string& pattern, WIN32_FIND_DATAA& found);
 BOOL FindNext(HANDLE search, const std::string& pattern, WIN32_FIND_DATAA& found);
 BOOL FreeSpace(const std::string& folder, ULARGE_INTEGER& free);
