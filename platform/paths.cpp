@@ -9,6 +9,14 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path) {
+    return path.substr(path.rfind('\\') + 1);
+}
+
+std::string WithName(const std::string& path, const std::string& name) {
+    return path.substr(0, path.rfind('\\') + 1) + name;
+}
+
 std::wstring FullPath(const std::string& path) {
     const std::wstring wide = Widen(path);
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

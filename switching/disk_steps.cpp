@@ -6,15 +6,6 @@
 #include "names.h"
 #include "transient_holds.h"
 
-namespace {
-
-bool IsGone(const std::string& path) {
-    bool there = true;
-    return LookFor(path, there) == ERROR_SUCCESS && !there;
-}
-
-} // namespace
-
 DWORD LookFor(const std::string& path, bool& there) {
     if (disk::GetAttributes(path) != INVALID_FILE_ATTRIBUTES) {
         there = true;
@@ -40,16 +31,20 @@ bool IsReadOnly(const std::string& path) {
 std::string SpelledOnDisk(const std::string& target) {
     WIN32_FIND_DATAA found;
     const FileSearch search(disk::FindFirst(target, found));
-    return search ? FolderOf(target) + '\\' + found.cFileName : target;
+    return search ? WithName(target, found.cFileName) : target;
+}
+
+bool HasMoved(const std::string& from, const std::string& to) {
+    bool fromThere = true;
+    bool toThere = false;
+    return LookFor(from, fromThere) == ERROR_SUCCESS && !fromThere &&
+           LookFor(to, toThere) == ERROR_SUCCESS && toThere;
 }
 
 Failure Rename(const std::string& from, const std::string& to) {
     return WaitingOutHolds(
         from, [&] { return LastErrorIfFailed(disk::Move(from, to, MOVEFILE_WRITE_THROUGH)); },
-        [&] {
-            bool there = false;
-            return IsGone(from) && LookFor(to, there) == ERROR_SUCCESS && there;
-        });
+        [&] { return HasMoved(from, to); });
 }
 
 Failure Discard(const std::string& path, const std::string& target) {

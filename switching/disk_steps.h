@@ -21,6 +21,11 @@ bool IsReadOnly(const std::string& path);
 // to a name spelled otherwise would give the file that spelling.
 std::string SpelledOnDisk(const std::string& target);
 
+// Whether a rename from `from` to `to` shows on the disk: nothing under the old name, something
+// under the new. A rename reported failed may have happened after all (a drive that carried it
+// out).
+bool HasMoved(const std::string& from, const std::string& to);
+
 // Renames the game file itself, which may be a link into a mod manager's store (its own name is
 // renamed, not what it leads to). On Windows a rename asked to write through is on the disk before
 // the call returns. Wine's is not (it flushes nothing): there the renames of a group reach the disk

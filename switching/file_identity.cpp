@@ -38,20 +38,16 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     const KernelHandle file = OpenToAsk(path);
     if (!file)
         return std::nullopt;
-    return IdentityOfOpened(file.Get(), path);
-}
-
-std::optional<FileIdentity> IdentityOfOpened(HANDLE file, const std::string& path) {
     FileIdentity identity;
     FileIdInfo id;
-    if (disk::Query(file, path, kFileIdInfo, &id, sizeof(id))) {
+    if (disk::Query(file.Get(), path, kFileIdInfo, &id, sizeof(id))) {
         identity.volume = id.volumeSerialNumber;
         CopyMemory(&identity.low, id.fileId, 8);
         CopyMemory(&identity.high, id.fileId + 8, 8);
         return identity;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!disk::Identify(file, path, info))
+    if (!disk::Identify(file.Get(), path, info))
         return std::nullopt;
     identity.volume = info.dwVolumeSerialNumber;
     identity.low = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -70,12 +66,12 @@ Reached WhereReached(HANDLE file, const std::string& path, std::string& spelled)
     if (CompareStringOrdinal(reached.c_str(), static_cast<int>(nameStart), expected.c_str(),
                              static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL)
         return Reached::Elsewhere;
-    const std::wstring name = Widen(path.substr(path.rfind('\\') + 1));
+    const std::wstring name = Widen(NameOf(path));
     const std::wstring reachedName = reached.substr(nameStart);
     if (CompareStringOrdinal(reachedName.c_str(), -1, name.c_str(), -1, TRUE) != CSTR_EQUAL)
         return Reached::Elsewhere;
     if (reachedName == name)
         return Reached::ItsOwnName;
-    spelled = folder + '\\' + Narrow(reachedName);
+    spelled = WithName(path, Narrow(reachedName));
     return Reached::OtherCapitals;
 }

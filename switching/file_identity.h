@@ -17,8 +17,6 @@ struct FileIdentity {
 
 // The identity of the file or folder at path, or nothing if it cannot be opened.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
-// The identity of the file a handle opened (at `path`, for the disk gate).
-std::optional<FileIdentity> IdentityOfOpened(HANDLE file, const std::string& path);
 
 // Where the system resolved a handle opened at `path`: to the file of that very name in its folder;
 // to one whose name differs in capitals alone (`spelled` then takes its name), which a folder that

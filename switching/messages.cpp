@@ -183,9 +183,6 @@ NotOwn NotOwnFor(Refusal refusal) {
     }
 }
 
-// " The file in the way was ...", where the failure was another file's than the one named.
-std::string InTheWay(const Failure& failure, const std::string& named);
-
 enum class Rounding { Down, Up };
 
 // "768.0 KB": a size as a player reads it, with one decimal.
@@ -206,6 +203,7 @@ std::string SizeText(ULONGLONG bytes, Rounding rounding) {
     return Join({Decimal(bytes), bytes == 1 ? " byte" : " bytes"});
 }
 
+// " The file in the way was ...", where the failure was another file's than the one named.
 std::string InTheWay(const Failure& failure, const std::string& named) {
     if (failure.path.empty() || failure.path == named)
         return "";

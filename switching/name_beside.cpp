@@ -20,10 +20,9 @@ Entry EntryOf(std::string& path) {
     const FileSearch search(disk::FindFirst(path, found));
     if (!search)
         return IsMissingError(GetLastError()) ? Entry::Missing : Entry::Unlisted;
-    const size_t name = path.rfind('\\') + 1;
-    if (path.compare(name, std::string::npos, found.cFileName) == 0)
+    if (NameOf(path) == found.cFileName)
         return Entry::Spelled;
-    path.replace(name, std::string::npos, found.cFileName);
+    path = WithName(path, found.cFileName);
     return Entry::OtherSpelling;
 }
 
@@ -109,24 +108,19 @@ void NameBeside::Classify() {
     is_ = Is::Own;
 }
 
-Failure NameBeside::NotOpen() const {
-    return is_ == Is::NotOwn || is_ == Is::Unknown ? problem_ : Judged(path_, ERROR_INVALID_HANDLE);
+Failure NameBeside::Unusable(DWORD error) const {
+    return is_ == Is::NotOwn || is_ == Is::Unknown ? problem_ : Judged(path_, error);
 }
 
 Failure NameBeside::MoveTo(const std::string& to, bool replace) {
     if (is_ != Is::Own)
-        return NotOpen();
+        return Unusable(ERROR_INVALID_HANDLE);
     const std::string from = path_;
     // A rename over a file fails for that file's holder, one to a free name for the folder.
     Failure failure = WaitingOutHolds(
         replace ? to : from,
         [&] { return LastErrorIfFailed(disk::MoveOpened(file_.Get(), from, to, replace)); },
-        [&] {
-            bool fromThere = true;
-            bool toThere = false;
-            return LookFor(from, fromThere) == ERROR_SUCCESS && !fromThere &&
-                   LookFor(to, toThere) == ERROR_SUCCESS && toThere;
-        });
+        [&] { return HasMoved(from, to); });
     if (!failure)
         path_ = to;
     return failure;
@@ -134,7 +128,7 @@ Failure NameBeside::MoveTo(const std::string& to, bool replace) {
 
 Failure NameBeside::SetAttributes(DWORD attributes) {
     if (is_ != Is::Own)
-        return NotOpen();
+        return Unusable(ERROR_INVALID_HANDLE);
     constexpr DWORD kNormal = FILE_ATTRIBUTE_NORMAL;
     if ((attributes & ~kNormal) == (attributes_ & ~kNormal))
         return {};
@@ -149,7 +143,7 @@ Failure NameBeside::SetAttributes(DWORD attributes) {
 
 Failure NameBeside::Delete() {
     if (is_ != Is::Own)
-        return NotOpen();
+        return Unusable(ERROR_INVALID_HANDLE);
     if (attributes_ & FILE_ATTRIBUTE_READONLY) {
         if (Failure failure = SetAttributes(attributes_ & ~FILE_ATTRIBUTE_READONLY))
             return failure;

@@ -35,6 +35,9 @@ class NameBeside {
     const std::string& Path() const { return path_; }
     // NotOwn, Unknown: the failure to tell, its cause judged at the look.
     const Failure& Problem() const { return problem_; }
+    // Where the program needs its own file under the name, or the name free and it is not: the
+    // problem of a name that is NotOwn or Unknown, or else `error` judged at the name.
+    Failure Unusable(DWORD error) const;
     // Own: its attributes, and whether it has other names.
     DWORD Attributes() const { return attributes_; }
     bool HasOtherNames() const { return links_ > 1; }
@@ -55,8 +58,6 @@ class NameBeside {
 
   private:
     void Classify();
-    // What an act on a name that is not open, being no own file, tells.
-    Failure NotOpen() const;
 
     std::string path_;
     Is is_ = Is::Unknown;

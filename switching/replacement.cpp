@@ -10,13 +10,6 @@
 
 namespace {
 
-// What a look found where the program needs a file of its own, or a name it needs free.
-Failure Unusable(const NameBeside& name, DWORD instead) {
-    if (name.What() == NameBeside::Is::NotOwn || name.What() == NameBeside::Is::Unknown)
-        return name.Problem();
-    return Judged(name.Path(), instead);
-}
-
 // A program that holds the game file open without letting others delete it (the game while it
 // runs) keeps it from being replaced; that is found before anything is changed, and told as a
 // sharing violation. A scanner's brief hold is waited out.
@@ -107,7 +100,7 @@ Replacement PutNewCopyInPlace(const std::string& target, NameBeside copy) {
     }
     // The aside's name must be free: what else has it is not the program's to replace.
     if (const NameBeside aside(AsideName(target)); aside.What() != NameBeside::Is::Missing) {
-        replacement.failure = Unusable(aside, ERROR_ALREADY_EXISTS);
+        replacement.failure = aside.Unusable(ERROR_ALREADY_EXISTS);
         return replacement;
     }
     replacement.failure = CheckNotHeld(target);
@@ -122,7 +115,7 @@ Replacement PutNewCopyInPlace(const std::string& target, NameBeside copy) {
 Failure PutAsideBack(const std::string& target) {
     NameBeside aside(AsideName(target));
     if (aside.What() != NameBeside::Is::Own)
-        return Unusable(aside, ERROR_FILE_NOT_FOUND);
+        return aside.Unusable(ERROR_FILE_NOT_FOUND);
     return aside.MoveTo(SpelledOnDisk(target), true);
 }
 

@@ -86,9 +86,7 @@ Outcome CopyBeside(std::span<const FilePair> pairs, size_t i, std::vector<NameBe
     {
         NameBeside made(copy);
         failure = made.What() == NameBeside::Is::Own ? MarkNewCopy(made, target)
-                  : made.What() == NameBeside::Is::NotOwn || made.What() == NameBeside::Is::Unknown
-                      ? made.Problem()
-                      : Judged(copy, ERROR_FILE_NOT_FOUND);
+                                                     : made.Unusable(ERROR_FILE_NOT_FOUND);
         marked = !failure;
         if (marked)
             failure = FlushToDisk(copy);

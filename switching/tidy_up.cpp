@@ -39,8 +39,7 @@ bool IsOwn(const std::optional<NameBeside>& name) {
 // replacement.cpp), and told there.
 Found ListBeside(const std::string& target) {
     Found found;
-    const std::string folder = FolderOf(target);
-    const std::string targetName = target.substr(target.rfind('\\') + 1);
+    const std::string targetName = NameOf(target);
     const std::string pattern = BesidePattern(target);
     WIN32_FIND_DATAA entry;
     const FileSearch search(disk::FindFirst(pattern, entry));
@@ -49,7 +48,7 @@ Found ListBeside(const std::string& target) {
         return found;
     }
     do {
-        const std::string path = folder + '\\' + entry.cFileName;
+        const std::string path = WithName(target, entry.cFileName);
         const NameKind kind = KindOfName(entry.cFileName, targetName);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (kind == NameKind::NewCopy || kind == NameKind::Aside)
