@@ -5,6 +5,7 @@
 // folder's own permissions, never a want of administrator rights. The other causes of a refusal
 // are met at the disk's gate (switching/disk.h), in folders where each is the cause.
 
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "switching/disk.h"
 #include "platform/known_folders.h"
@@ -15,6 +16,7 @@
 #include "support/modal_watchdog.h"
 #include "support/program_driver.h"
 #include "support/snapshot.h"
+#include "support/switching_fixture.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -239,11 +241,10 @@ TEST_P(RefusalCauseTest, IsNamedWithWhatToDo) {
         DWORD error;
         DWORD paused = 0;
         DiskAnswer Before(DiskCall call, const std::string& path) override {
-            const std::string name = path.substr(path.rfind('\\') + 1);
             const bool refuse = refused == Refused::SecondName
                                     ? call == DiskCall::Link && path == "models\\generic.txd"
                                     : call == DiskCall::Open && path.rfind("models\\", 0) == 0 &&
-                                          IsDiscardedName(name, "generic.txd");
+                                          IsDiscardedName(NameOf(path), "generic.txd");
             return refuse ? DiskAnswer{error, false} : DiskAnswer{};
         }
         void Pause(DWORD milliseconds) override {
@@ -261,9 +262,7 @@ TEST_P(RefusalCauseTest, IsNamedWithWhatToDo) {
     Refuser refuser;
     refuser.refused = cause.refused;
     refuser.error = cause.error;
-    SetDiskHook(&refuser);
-    const Outcome shown = Choose(kColour16);
-    SetDiskHook(nullptr);
+    const Outcome shown = ChooseThrough(refuser, kColour16);
     EXPECT_EQ(refuser.paused, 0u) << "waited for a cause that no wait mends";
 
     const char* said = *cause.said        ? cause.said

@@ -1,6 +1,7 @@
 // The six options on real files in temporary game folders, with the real shell copy.
 
 #include "platform/handles.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "switching/disk.h"
 #include "switching/names.h"
@@ -364,9 +365,7 @@ TEST_P(LeftoverTest, IsTidiedByTheNextClickOfItsGroup) {
             return {};
         }
     } refused;
-    SetDiskHook(&refused);
-    const Outcome shown = Choose(kRainRemove);
-    SetDiskHook(nullptr);
+    const Outcome shown = ChooseThrough(refused, kRainRemove);
     EXPECT_TRUE(shown) << "the first failed copy stops the group";
     for (size_t file = 0; file < 2; ++file) {
         EXPECT_EQ(ReadBytes(kRainTargets[file]), BytesOf(GetParam().kept[file], file))
@@ -442,9 +441,7 @@ TEST_F(SwitchingTest, ALeftoverWhoseDeleteWaitsIsToldAsInUse) {
     } pending;
     pending.path = leftover;
     const auto before = Snapshot();
-    SetDiskHook(&pending);
-    const Outcome shown = Choose(kRainKeep);
-    SetDiskHook(nullptr);
+    const Outcome shown = ChooseThrough(pending, kRainKeep);
 
     const std::string text = ExpectOneNothingChangedBox(
         shown, leftover, {"Could not tidy up", "Another program has the file open"});
@@ -764,9 +761,7 @@ TEST_F(SwitchingTest, AHoldsCauseIsJudgedWhileItHolds) {
         bool tookHold = false;
         DWORD heldFrom = 0;
     } holder;
-    SetDiskHook(&holder);
-    const Outcome shown = Choose(kColour16);
-    SetDiskHook(nullptr);
+    const Outcome shown = ChooseThrough(holder, kColour16);
     ASSERT_TRUE(holder.tookHold) << "the switch made no rename of its new copy";
     const std::string text = ExpectOneNothingChangedBox(shown, "models\\generic.txd",
                                                         {"Another program has the file open"});
@@ -786,9 +781,7 @@ TEST_F(SwitchingTest, AFlushThatAHoldOutlastsLeavesTheSwitchMade) {
             return {};
         }
     } held;
-    SetDiskHook(&held);
-    const Outcome shown = Choose(kColour16);
-    SetDiskHook(nullptr);
+    const Outcome shown = ChooseThrough(held, kColour16);
     EXPECT_EQ(shown, std::nullopt);
     ExpectGameFiles({{"models\\generic.txd", "Duzuruzo5\\Colour\\16\\generic.txd"}});
     EXPECT_TRUE(FileExists("models\\generic.txd.duzuruz-aside")) << "the old file went unflushed";
@@ -801,16 +794,13 @@ TEST_F(SwitchingTest, AFlushThatAHoldOutlastsLeavesTheSwitchMade) {
 TEST_F(SwitchingTest, FreshNamesDeniedAreToldAsDenied) {
     struct FreshNamesDenied final : DiskHook {
         DiskAnswer Before(DiskCall call, const std::string& path) override {
-            const std::string name = path.substr(path.rfind('\\') + 1);
-            if (call == DiskCall::Look && IsDiscardedName(name, "generic.txd"))
+            if (call == DiskCall::Look && IsDiscardedName(NameOf(path), "generic.txd"))
                 return {ERROR_ACCESS_DENIED, false};
             return {};
         }
     } denied;
     const auto before = Snapshot();
-    SetDiskHook(&denied);
-    const Outcome shown = Choose(kColour16);
-    SetDiskHook(nullptr);
+    const Outcome shown = ChooseThrough(denied, kColour16);
     const std::string text = ExpectOneNothingChangedBox(shown, "models\\generic.txd", {"Error 5:"});
     EXPECT_EQ(text.find("Error 80"), std::string::npos) << text;
     EXPECT_EQ(Snapshot(), before);
@@ -823,9 +813,7 @@ TEST_F(SwitchingTest, AModFileOpenForWritingIsNotWaitedFor) {
                                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(editor);
     WaitCounter counter;
-    SetDiskHook(&counter);
-    const Outcome shown = Choose(kColour16);
-    SetDiskHook(nullptr);
+    const Outcome shown = ChooseThrough(counter, kColour16);
     EXPECT_EQ(counter.paused, 0u) << (shown ? Narrow(*shown) : "");
 }
 

@@ -3,6 +3,8 @@
 // own, since no message box is shown here) fails the test with its text.
 
 #include "platform/text.h"
+#include "switching/disk.h"
+#include "switching/switch_files.h"
 #include "modal_watchdog.h"
 
 #include <gtest/gtest.h>
@@ -16,3 +18,11 @@ class SwitchingFixture : public testing::Test {
 
     ModalWatchdog watchdog_;
 };
+
+// A click run with `hook` at the disk gate, the gate left clear after it.
+inline Outcome ChooseThrough(DiskHook& hook, const Option& option) {
+    SetDiskHook(&hook);
+    Outcome shown = Choose(option);
+    SetDiskHook(nullptr);
+    return shown;
+}
